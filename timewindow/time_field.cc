@@ -1,0 +1,163 @@
+#include "timewindow/time_field.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace hourgate {
+namespace {
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool IsDecimalBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+struct Number {
+  double value = 0;
+  bool integer_literal = false;  // a digit, and no point and no exponent
+  size_t end = 0;                // the first character not taken
+};
+
+// "&" with H, O or no letter, an optional sign, then digits. No blanks.
+Number ReadRadixNumber(std::string_view s, size_t i) {
+  ++i;  // the "&"
+  int base = 8;
+  if (i < s.size() && (s[i] == 'H' || s[i] == 'h')) {
+    base = 16;
+    ++i;
+  } else if (i < s.size() && (s[i] == 'O' || s[i] == 'o')) {
+    ++i;
+  }
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  Number n;
+  double magnitude = 0;
+  for (; i < s.size(); ++i) {
+    const int d = DigitValue(s[i]);
+    if (d < 0 || d >= base) break;
+    magnitude = magnitude * base + d;
+    n.integer_literal = true;
+  }
+  n.value = negative && magnitude != 0 ? -magnitude : magnitude;
+  n.end = i;
+  return n;
+}
+
+// Sign, digits with at most one point, then E or D with sign and digits;
+// blanks are passed over anywhere inside.
+Number ReadDecimalNumber(std::string_view s, size_t i) {
+  auto skip_blanks = [&] {
+    while (i < s.size() && IsDecimalBlank(s[i])) ++i;
+  };
+  auto is_digit = [&] { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+  Number n;
+  bool negative = false;
+  skip_blanks();
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  std::string mantissa = "0";  // a leading 0 keeps ".5" a valid number text
+  bool point = false, any_digit = false, nonzero_digit = false;
+  for (;;) {
+    skip_blanks();
+    if (is_digit()) {
+      any_digit = true;
+      nonzero_digit |= s[i] != '0';
+      mantissa += s[i++];
+    } else if (i < s.size() && s[i] == '.' && !point) {
+      point = true;
+      mantissa += s[i++];
+    } else {
+      break;
+    }
+  }
+  bool exponent_letter = false;
+  long exponent = 0;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    exponent_letter = true;
+    ++i;
+    skip_blanks();
+    bool exponent_negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+      exponent_negative = s[i] == '-';
+      ++i;
+    }
+    for (;;) {
+      skip_blanks();
+      if (!is_digit()) break;
+      // Far past any double's range; clamping keeps the text short.
+      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
+      ++i;
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+  n.end = i;
+  n.integer_literal = any_digit && !point && !exponent_letter;
+  if (!nonzero_digit) return n;  // positive zero, whatever sign or exponent
+
+  if (point) mantissa += '0';  // "5." becomes "5.0"
+  mantissa += 'e';
+  mantissa += std::to_string(exponent);
+  double magnitude = 0;
+  const auto result = std::from_chars(
+      mantissa.data(), mantissa.data() + mantissa.size(), magnitude);
+  if (result.ec == std::errc::result_out_of_range) {
+    magnitude = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  n.value = negative ? -magnitude : magnitude;
+  return n;
+}
+
+}  // namespace
+
+std::optional<double> FIELDVALUE(std::string_view field) {
+  size_t i = 0;
+  while (i < field.size() &&
+         (field[i] == ' ' || field[i] == '\t' || field[i] == '\n')) {
+    ++i;
+  }
+  const Number n = i < field.size() && field[i] == '&'
+                       ? ReadRadixNumber(field, i)
+                       : ReadDecimalNumber(field, i);
+  if (n.end < field.size()) {
+    const char type = field[n.end];
+    if (type == '%' &&
+        !(n.integer_literal && n.value >= -32768 && n.value <= 32767)) {
+      return std::nullopt;
+    }
+    if (type == '&' && !n.integer_literal) return std::nullopt;
+  }
+  return n.value;
+}
+
+int16_t FIELDINT(std::string_view field) {
+  const double value = FIELDVALUE(field).value_or(0.0);
+  // nearbyint rounds in the current mode, round-to-nearest-even.
+  const double rounded = std::nearbyint(value);
+  if (!(rounded >= -32768)) return rounded > 0 ? 32767 : -32768;
+  if (rounded > 32767) return 32767;
+  return static_cast<int16_t>(rounded);
+}
+
+Flag VALIDTIME(std::string_view token) {
+  if (token.size() != 5) return kFalse;
+  const std::optional<double> hour = FIELDVALUE(token.substr(0, 2));
+  if (!hour || !(*hour < 24.0)) return kFalse;
+  const std::optional<double> minute = FIELDVALUE(token.substr(3, 2));
+  if (!minute || !(*minute < 60.0)) return kFalse;
+  if (token[2] != ':') return kFalse;
+  return kTrue;
+}
+
+}  // namespace hourgate
