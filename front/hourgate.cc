@@ -1,0 +1,83 @@
+#include "front/hourgate.h"
+
+#include <string>
+
+#include "front/console.h"
+#include "front/exit_status.h"
+#include "timewindow/flag.h"
+#include "timewindow/tokenizer.h"
+#include "timewindow/window.h"
+
+namespace hourgate {
+
+const std::array<std::string_view, 10> kUsageText = {
+    "HOURGATE : Returns a DOS errorlevel for batch processing based on time pairs",
+    "           entered.",
+    "",
+    "format = HOURGATE [hh:mm hh:mm] (hh:mm hh:mm etc...) (/D)",
+    "",
+    "If the current time is between the time pair(s) entered, return errorlevel 1,",
+    "else return errorlevel 0.  Up to 8 time pairs may be specified for testing.",
+    "The /D switch is used for Debugging and will display the errorlevel returned.",
+    "",
+    "Written in C++ by the HOURGATE project, Oct. 1989.",
+};
+
+void HOURGATE(System& system) {
+  Console console(system);
+  TermHook hook;
+
+  const int16_t MAXTIMES = kMaxTimes;
+  TokenTable TIMES;
+  int16_t TIMECOUNT = 0;
+  // The tokens view this text, so it lives as long as the table.
+  const std::string tail = READTAIL(system.CommandTail());
+  PARSECMD(tail, TIMECOUNT, TIMES, MAXTIMES);
+
+  Flag DEBUGMODE = kFalse;
+  if (TIMES[TIMECOUNT] == "D") {
+    DEBUGMODE = kTrue;
+    --TIMECOUNT;
+  }
+
+  Flag ERRFOUND = kFalse;
+  console.SETFOREGROUND(15);
+  std::string MESSAGE;
+  Flag RANGESOK = kFalse;
+  int16_t EXITCODE = 0;
+
+  if (TIMECOUNT == 0) {
+    MESSAGE = "No times were entered...";
+    ERRFOUND = kTrue;
+  } else if (TIMECOUNT % 2 != 0) {
+    // Odd with or without the debug switch: a stripped "D" is never read
+    // as the end of a pair.
+    MESSAGE = "An odd number of times were entered...";
+    ERRFOUND = kTrue;
+  } else {
+    CHECKTIMES(TIMECOUNT, TIMES, RANGESOK, MESSAGE, EXITCODE,
+               system.TimeOfDay());
+    if (RANGESOK != kFalse) {
+      SETERRLEVEL(hook, system, EXITCODE);
+      if (DEBUGMODE != kFalse) {
+        console.WRITETEXT("HOURGATE exit code =");
+        console.WRITEINTLINE(EXITCODE);
+      }
+    } else {
+      ERRFOUND = kTrue;
+    }
+  }
+
+  if (ERRFOUND != kFalse) {
+    console.WRITETEXT("ERROR!!!  ");
+    console.WRITELINE(MESSAGE);
+    console.WRITELINE("");
+    console.RINGBELL();
+    for (const std::string_view line : kUsageText) console.WRITELINE(line);
+  }
+
+  console.SETFOREGROUND(7);
+  ENDPROGRAM(system, console);
+}
+
+}  // namespace hourgate

@@ -1,0 +1,44 @@
+// A screen drawn on a terminal: glyphs of the PC character set as UTF-8,
+// PC attributes as SGR colour sequences, line ends as CR LF.
+#ifndef HOURGATE_PLATFORM_TERMINAL_SCREEN_H_
+#define HOURGATE_PLATFORM_TERMINAL_SCREEN_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/system.h"
+
+namespace hourgate {
+
+class TerminalScreen final : public Screen {
+ public:
+  using WriteFn = void (*)(void* context, std::string_view bytes);
+
+  // colour false: no colour sequence is ever written (NO_COLOR, TERM=dumb).
+  TerminalScreen(bool colour, WriteFn write, void* context)
+      : colour_(colour), write_(write), context_(context) {}
+
+  int CursorColumn() override { return 1; }
+  void Put(uint8_t byte, uint8_t attribute) override;
+  void LineEnd() override;
+  void Flush() override;
+  void Restore() override;
+
+  // True once any colour sequence has gone out.
+  bool coloured() const { return last_attribute_ >= 0; }
+
+  // The SGR sequence for a PC attribute byte on a 16-colour terminal.
+  static std::string ColourSequence(uint8_t attribute);
+
+ private:
+  bool colour_;
+  WriteFn write_;
+  void* context_;
+  int last_attribute_ = -1;  // none written yet: the terminal's own colours
+  std::string pending_;
+};
+
+}  // namespace hourgate
+
+#endif  // HOURGATE_PLATFORM_TERMINAL_SCREEN_H_
