@@ -1,0 +1,173 @@
+#include "front/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "front/fake_system.h"
+
+namespace hourgate {
+namespace {
+
+struct Redirected {
+  explicit Redirected(int width) : system({.width = width}), console(system) {}
+  FakeSystem system;
+  Console console;
+};
+
+TEST(PrintedNumber, HasASignPositionAndOneTrailingBlank) {
+  EXPECT_EQ(Console::PrintedNumber(0), " 0 ");
+  EXPECT_EQ(Console::PrintedNumber(1), " 1 ");
+  EXPECT_EQ(Console::PrintedNumber(-1), "-1 ");
+  EXPECT_EQ(Console::PrintedNumber(-32768), "-32768 ");
+  EXPECT_EQ(Console::PrintedNumber(32767), " 32767 ");
+}
+
+TEST(Attribute, PacksForegroundBackgroundAndBlink) {
+  EXPECT_EQ(Console::Attribute(15, 0), 0x0F);
+  EXPECT_EQ(Console::Attribute(7, 0), 0x07);
+  EXPECT_EQ(Console::Attribute(20, 1), 0x94);
+}
+
+struct FitCase {
+  int width;
+  size_t message_length;
+  bool breaks_before_message;
+};
+
+// After the 10-byte error prefix the room is width - 10.
+TEST(StdoutSink, FitRuleEndsTheLineBeforeAnItemLongerThanTheRoom) {
+  const FitCase cases[] = {
+      {80, 70, false}, {80, 71, true}, {40, 30, false}, {40, 31, true},
+      {80, 0, false},  {40, 200, true},
+  };
+  for (const FitCase& c : cases) {
+    Redirected r(c.width);
+    const std::string message(c.message_length, 'M');
+    r.console.WRITETEXT("ERROR!!!  ");
+    r.console.WRITELINE(message);
+    const std::string expected = "ERROR!!!  " +
+                                 std::string(c.breaks_before_message ? "\r\n" : "") +
+                                 message + "\r\n";
+    EXPECT_EQ(r.system.output, expected) << c.width << " " << c.message_length;
+  }
+}
+
+TEST(StdoutSink, NothingWrapsAtTheWidth) {
+  for (const int width : {40, 80}) {
+    Redirected r(width);
+    const std::string exact(width, 'x'), longer(width + 1, 'y');
+    r.console.WRITELINE(exact);
+    r.console.WRITELINE(longer);
+    EXPECT_EQ(r.system.output, exact + "\r\n" + longer + "\r\n");
+  }
+}
+
+TEST(StdoutSink, CarriageReturnAndLineFeedInsideATextBecomeLineEnds) {
+  Redirected r(40);
+  r.console.WRITETEXT(std::string(30, 'a') + "\r" + std::string(9, 'b'));
+  // The CR restarted the column: 9 + 31 still fits the row of 40.
+  r.console.WRITETEXT(std::string(31, 'c'));
+  // The row is full, so the next item starts a line before its own LF.
+  r.console.WRITETEXT("\nz");
+  EXPECT_EQ(r.system.output, std::string(30, 'a') + "\r\n" + std::string(9, 'b') +
+                                 std::string(31, 'c') + "\r\n\r\nz");
+}
+
+TEST(StdoutSink, BellLandsAtItsPlaceAndEachOperationIsOneWrite) {
+  Redirected r(80);
+  r.console.SETFOREGROUND(15);
+  r.console.WRITETEXT("ERROR!!!  ");
+  r.console.WRITELINE("X");
+  r.console.WRITELINE("");
+  r.console.RINGBELL();
+  r.console.WRITELINE("after");
+  r.console.WRITETEXT("");
+  r.console.SETFOREGROUND(7);
+  r.console.Shutdown();
+  EXPECT_EQ(r.system.output, "ERROR!!!  X\r\n\r\n\aafter\r\n");
+  EXPECT_EQ(r.system.writes, 5);
+}
+
+TEST(StdoutSink, DebugLineIsTwentyThreeBytesAndCrLf) {
+  for (const int16_t code : {int16_t{0}, int16_t{1}}) {
+    Redirected r(80);
+    r.console.WRITETEXT("HOURGATE exit code =");
+    r.console.WRITEINTLINE(code);
+    EXPECT_EQ(r.system.output,
+              std::string("HOURGATE exit code = ") + char('0' + code) + " \r\n");
+  }
+}
+
+struct Terminal {
+  explicit Terminal(int width, bool colour = true)
+      : system({.width = width, .terminal = true, .colour = colour}),
+        console(system) {}
+  FakeSystem system;
+  Console console;
+};
+
+const std::string kBrightWhite = "\x1b[0;97;40m";
+const std::string kReset = "\x1b[0m";
+
+TEST(ScreenSink, WrapsAtTheWidthWithAnExplicitLineEnd) {
+  Terminal t(40);
+  t.console.SETFOREGROUND(15);
+  t.console.WRITELINE(std::string(40, 'x'));  // fills one row, no empty row
+  t.console.WRITELINE(std::string(41, 'y'));  // last byte on the next row
+  t.console.WRITETEXT("ERROR!!!  ");
+  t.console.WRITELINE(std::string(31, 'm'));  // past the room: its own row
+  t.console.Shutdown();
+  EXPECT_EQ(t.system.output, kBrightWhite + std::string(40, 'x') + "\r\n" +
+                                 std::string(40, 'y') + "\r\ny\r\n" +
+                                 "ERROR!!!  \r\n" + std::string(31, 'm') +
+                                 "\r\n" + kReset);
+}
+
+TEST(ScreenSink, ColourSequencesOnlyOnChange) {
+  Terminal t(80);
+  t.console.SETFOREGROUND(15);
+  t.console.WRITETEXT("ab");
+  t.console.SETFOREGROUND(15);
+  t.console.WRITELINE("cd");
+  t.console.SETFOREGROUND(4);
+  t.console.WRITETEXT("");
+  t.console.SETFOREGROUND(20);  // red, blinking
+  t.console.WRITETEXT("e");
+  t.console.SETFOREGROUND(7);
+  t.console.Shutdown();
+  EXPECT_EQ(t.system.output,
+            kBrightWhite + "abcd\r\n" + "\x1b[0;5;31;40m" + "e" + kReset);
+}
+
+TEST(ScreenSink, ControlBytesShowAsGlyphsAndActOnNothing) {
+  Terminal t(80);
+  t.console.SETFOREGROUND(15);
+  t.console.WRITETEXT(std::string("\x1b[31m\r\n\x01\x7f\xff\xb3", 11));
+  t.console.Shutdown();
+  EXPECT_EQ(t.system.output, kBrightWhite +
+                                 "\u2190[31m\u266a\u25d9\u263a\u2302\u00a0\u2502" +
+                                 kReset);
+}
+
+TEST(ScreenSink, NothingAtAllForARunThatWritesNoCharacter) {
+  Terminal t(80);
+  t.console.SETFOREGROUND(15);
+  t.console.WRITETEXT("");
+  t.console.SETFOREGROUND(7);
+  t.console.Shutdown();
+  EXPECT_EQ(t.system.output, "");
+  EXPECT_EQ(t.system.writes, 0);
+}
+
+TEST(ScreenSink, WithoutColourTheTextIsTheSame) {
+  Terminal t(80, /*colour=*/false);
+  t.console.SETFOREGROUND(15);
+  t.console.WRITELINE("plain");
+  t.console.RINGBELL();
+  t.console.Shutdown();
+  EXPECT_EQ(t.system.output, "plain\r\n\a");
+}
+
+}  // namespace
+}  // namespace hourgate

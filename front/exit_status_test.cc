@@ -1,0 +1,82 @@
+#include "front/exit_status.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "front/fake_system.h"
+
+namespace hourgate {
+namespace {
+
+struct CodeCase {
+  std::vector<int16_t> calls;
+  int expected;
+};
+
+const CodeCase kCodeCases[] = {
+    {{}, 0}, {{1}, 1}, {{256}, 0}, {{257}, 1}, {{-1}, 255}, {{1, 0}, 0},
+};
+
+TEST(ExitStatus, LowByteOfTheLastRecordedCodeEndsTheProgram) {
+  for (const CodeCase& c : kCodeCases) {
+    FakeSystem system({});
+    Console console(system);
+    TermHook hook;
+    for (const int16_t code : c.calls) SETERRLEVEL(hook, system, code);
+    ENDPROGRAM(system, console);
+    EXPECT_EQ(system.exits, 1);
+    EXPECT_EQ(system.exit_code, c.expected) << c.calls.size();
+  }
+}
+
+TEST(ExitStatus, HookSubstitutesTheCodeOnceAndTakesItselfOut) {
+  FakeSystem system({});
+  const TerminateVector original = system.terminate_vector;
+  TermHook hook;
+  SETERRLEVEL(hook, system, int16_t{1});
+  EXPECT_EQ(system.terminate_vector.handler, &TERMHOOK);
+  SETERRLEVEL(hook, system, int16_t{3});  // only replaces the code
+  EXPECT_EQ(hook.saved.handler, original.handler);
+  system.RequestTerminate(5);
+  EXPECT_EQ(system.exit_code, 3);
+  EXPECT_EQ(system.terminate_vector.handler, original.handler);
+  EXPECT_EQ(system.terminate_vector.context, original.context);
+  system.RequestTerminate(5);  // out of the way now
+  EXPECT_EQ(system.exit_code, 5);
+}
+
+// The same through a real process: the probe records each argument with
+// SETERRLEVEL, then ends the program (or asks to terminate with "ask5").
+int ProbeReturnCode(const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    std::string probe = HOURGATE_EXIT_PROBE;
+    argv.push_back(probe.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(99);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ExitStatus, RealProcessEndsWithTheRecordedCode) {
+  for (const CodeCase& c : kCodeCases) {
+    std::vector<std::string> args;
+    for (const int16_t code : c.calls) args.push_back(std::to_string(code));
+    EXPECT_EQ(ProbeReturnCode(args), c.expected) << c.calls.size();
+  }
+  EXPECT_EQ(ProbeReturnCode({"1", "ask5"}), 1);
+  EXPECT_EQ(ProbeReturnCode({"ask5"}), 5);
+}
+
+}  // namespace
+}  // namespace hourgate

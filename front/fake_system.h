@@ -1,0 +1,63 @@
+// A system for tests: a given command tail and clock, standard output kept
+// in memory (optionally as a terminal screen), and the exit recorded.
+#ifndef HOURGATE_FRONT_FAKE_SYSTEM_H_
+#define HOURGATE_FRONT_FAKE_SYSTEM_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/system.h"
+#include "platform/terminal_screen.h"
+
+namespace hourgate {
+
+class FakeSystem final : public System {
+ public:
+  struct Options {
+    std::string tail = {};
+    ClockReading clock{12, 30, 0, 0};
+    int width = 80;
+    bool terminal = false;  // standard output is a screen
+    bool colour = true;     // the terminal takes colour sequences
+  };
+
+  explicit FakeSystem(Options options)
+      : options_(std::move(options)),
+        screen_(options_.colour, &AppendScreen, this) {}
+
+  std::string CommandTail() override { return options_.tail; }
+  ClockReading TimeOfDay() override {
+    ++clock_reads;
+    return options_.clock;
+  }
+  Screen* ScreenOnStdout() override {
+    return options_.terminal ? &screen_ : nullptr;
+  }
+  int ScreenWidth() override { return options_.width; }
+  void WriteStdout(std::string_view bytes) override {
+    ++writes;
+    output += bytes;
+  }
+  void Exit(uint8_t code) override {
+    ++exits;
+    exit_code = code;
+  }
+
+  std::string output;  // every byte that reached standard output, in order
+  int writes = 0;      // calls that handed bytes to standard output
+  int exits = 0;
+  int exit_code = -1;
+  int clock_reads = 0;
+
+ private:
+  static void AppendScreen(void* context, std::string_view bytes) {
+    static_cast<FakeSystem*>(context)->WriteStdout(bytes);
+  }
+
+  Options options_;
+  TerminalScreen screen_;
+};
+
+}  // namespace hourgate
+
+#endif  // HOURGATE_FRONT_FAKE_SYSTEM_H_
