@@ -1,0 +1,220 @@
+// The built program run as a separate process: return codes and the exact
+// bytes it writes, with the clock fixed through TZ.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/process.h"
+
+namespace hourgate::test {
+namespace {
+
+const std::string kProgram = HOURGATE_BINARY;
+
+const std::array<std::string_view, 10> kUsage = {
+    "HOURGATE : Returns a DOS errorlevel for batch processing based on time pairs",
+    "           entered.",
+    "",
+    "format = HOURGATE [hh:mm hh:mm] (hh:mm hh:mm etc...) (/D)",
+    "",
+    "If the current time is between the time pair(s) entered, return errorlevel 1,",
+    "else return errorlevel 0.  Up to 8 time pairs may be specified for testing.",
+    "The /D switch is used for Debugging and will display the errorlevel returned.",
+    "",
+    "Written in C++ by the HOURGATE project, Oct. 1989.",
+};
+
+std::string ErrorOutput(const std::string& message) {
+  std::string out = "ERROR!!!  " + message + "\r\n\r\n\a";
+  for (const std::string_view line : kUsage) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+const std::string kNoTimes = ErrorOutput("No times were entered...");
+const std::string kOdd = ErrorOutput("An odd number of times were entered...");
+const std::string kDebug1 = "HOURGATE exit code = 1 \r\n";
+const std::string kDebug0 = "HOURGATE exit code = 0 \r\n";
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) words.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+std::string Pairs(int n, const std::string& pair) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += pair + " ";
+  return out;
+}
+
+struct Row {
+  std::string args;
+  std::string output;
+  int code;
+};
+
+TEST(EndToEnd, EveryCommandTailAtHalfPastTwelve) {
+  const Row rows[] = {
+      {"", kNoTimes, 0},
+      {"/D", kNoTimes, 0},
+      {"08:00", kOdd, 0},
+      {"08:00 /D", kOdd, 0},
+      {"08:00 17:00", "", 1},
+      {"08:00 17:00 /D", kDebug1, 1},
+      {"13:00 17:00 /d", kDebug0, 0},
+      {"08:00 17:00 D", kDebug1, 1},
+      {"08:00 17:00 /DD", kOdd, 0},
+      {"08:00 /D 17:00", kOdd, 0},
+      {"8:00 17:00", ErrorOutput("Invalid time range entered = 8:00 17:00"), 0},
+      {"00:00 00:%0", ErrorOutput("Invalid time range entered = 00:00 00:%0"), 0},
+      {"99:%0 00:00", ErrorOutput("Invalid time range entered = 99:%0 00:00"), 0},
+      {"08:00 09:00 10:00 11:00 /D /D", kOdd, 0},
+      {Pairs(7, "01:00 02:00") + "03:00 /D", kOdd, 0},
+      {Pairs(7, "01:00 02:00") + "12:00 12:30 /D", "", 1},
+      {Pairs(8, "01:00 02:00") + "/D", "", 0},
+  };
+  for (const Row& row : rows) {
+    const RunResult r =
+        RunProgram(kProgram, {.args = Words(row.args), .env = {TzAt(12, 30, 10)}});
+    EXPECT_EQ(r.out, row.output) << "args: " << row.args;
+    EXPECT_EQ(r.exit_code, row.code) << "args: " << row.args;
+    EXPECT_EQ(r.err, "") << "args: " << row.args;
+  }
+}
+
+struct Moment {
+  int hour, minute, second;
+  const char* window;
+  int code;
+};
+
+TEST(EndToEnd, WindowBoundariesAgainstTheRealClock) {
+  const Moment moments[] = {
+      {7, 59, 59, "08:00 17:00", 0},  {8, 0, 0, "08:00 17:00", 1},
+      {17, 0, 59, "08:00 17:00", 1},  {17, 1, 0, "08:00 17:00", 0},
+      {23, 59, 59, "22:00 23:59 00:00 06:00", 1},
+      {0, 0, 0, "22:00 23:59 00:00 06:00", 1},
+      {23, 0, 0, "22:00 06:00", 0},
+  };
+  for (const Moment& m : moments) {
+    std::vector<std::string> args = Words(m.window);
+    args.push_back("/D");
+    const RunResult r = RunProgram(
+        kProgram, {.args = args, .env = {TzAt(m.hour, m.minute, m.second)}});
+    EXPECT_EQ(r.exit_code, m.code) << m.window << " at " << m.hour << ":"
+                                   << m.minute << ":" << m.second;
+    EXPECT_EQ(r.out, m.code ? kDebug1 : kDebug0);
+  }
+}
+
+TEST(EndToEnd, ArgumentsAreJoinedWithOneSpace) {
+  // Quoted words reach the tokenizer as typed: "08:00 17:00" is two tokens,
+  // and "08:00-17:00" one.
+  RunResult r = RunProgram(kProgram, {.args = {"08:00 17:00", "/d"},
+                                      .env = {TzAt(12, 0, 0)}});
+  EXPECT_EQ(r.out, kDebug1);
+  r = RunProgram(kProgram, {.args = {"08:00-17:00"}, .env = {TzAt(12, 0, 0)}});
+  EXPECT_EQ(r.out, kOdd);
+  // The tail ends at a carriage return.
+  r = RunProgram(kProgram, {.args = {"08:00", "17:00\r", "junk"},
+                            .env = {TzAt(12, 0, 0)}});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(EndToEnd, OutputFaultsNeverChangeTheReturnCode) {
+  for (const Stdout where :
+       {Stdout::kDevFull, Stdout::kBrokenPipe, Stdout::kClosed}) {
+    const Row rows[] = {
+        {"08:00 17:00 /D", "", 1},
+        {"13:00 17:00 /D", "", 0},
+        {"", "", 0},
+    };
+    for (const Row& row : rows) {
+      const RunResult r = RunProgram(kProgram, {.args = Words(row.args),
+                                                .env = {TzAt(12, 30, 10)},
+                                                .stdout_to = where});
+      EXPECT_EQ(r.signal, 0) << row.args;
+      EXPECT_EQ(r.exit_code, row.code) << row.args;
+      EXPECT_EQ(r.err, "") << row.args;
+    }
+  }
+}
+
+TEST(EndToEnd, ClosedStandardInputChangesNothing) {
+  const RunResult r = RunProgram(kProgram, {.args = {"08:00", "17:00", "/D"},
+                                            .env = {TzAt(12, 0, 0)},
+                                            .close_stdin = true});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, kDebug1);
+}
+
+const std::string kBrightWhite = "\x1b[0;97;40m";
+const std::string kReset = "\x1b[0m";
+
+TEST(EndToEnd, TerminalGetsColourOnlyOnChangeGlyphsAndAReset) {
+  RunResult r = RunProgram(kProgram, {.args = {"08:00", "17:00", "/D"},
+                                      .env = {TzAt(12, 0, 0), "TERM=xterm"},
+                                      .stdout_to = Stdout::kTerminal});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, kBrightWhite + kDebug1 + kReset);
+
+  r = RunProgram(kProgram, {.args = {"08:00", "17:00"},
+                            .env = {TzAt(12, 0, 0), "TERM=xterm"},
+                            .stdout_to = Stdout::kTerminal});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+
+  r = RunProgram(kProgram, {.args = {"08:00", "\x1b[31m"},
+                            .env = {TzAt(12, 0, 0), "TERM=xterm"},
+                            .stdout_to = Stdout::kTerminal});
+  EXPECT_EQ(r.exit_code, 0);
+  const std::string line =
+      "ERROR!!!  Invalid time range entered = 08:00 \u2190[31M\r\n";
+  ASSERT_EQ(r.out.substr(0, kBrightWhite.size() + line.size()), kBrightWhite + line);
+  EXPECT_EQ(r.out.find('\x1b', 1), r.out.size() - kReset.size());
+  EXPECT_TRUE(r.out.ends_with(kReset));
+}
+
+TEST(EndToEnd, TerminalWithoutColourWhenAskedOrDumb) {
+  for (const char* setting : {"NO_COLOR=1", "TERM=dumb"}) {
+    const RunResult r = RunProgram(kProgram, {.args = {"08:00", "17:00", "/D"},
+                                              .env = {TzAt(12, 0, 0), setting},
+                                              .stdout_to = Stdout::kTerminal});
+    EXPECT_EQ(r.out, kDebug1) << setting;
+  }
+  const RunResult r = RunProgram(kProgram, {.args = {"08:00", "17:00", "/D"},
+                                            .env = {TzAt(12, 0, 0), "NO_COLOR=",
+                                                    "TERM=xterm"},
+                                            .stdout_to = Stdout::kTerminal});
+  EXPECT_EQ(r.out, kBrightWhite + kDebug1 + kReset);
+}
+
+TEST(EndToEnd, FortyColumnTerminalWrapsTheUsageLines) {
+  const RunResult r = RunProgram(kProgram, {.args = {},
+                                            .env = {"TERM=xterm"},
+                                            .stdout_to = Stdout::kTerminal,
+                                            .terminal_columns = 40});
+  std::string expected = kBrightWhite + "ERROR!!!  No times were entered...\r\n\r\n\a";
+  for (const std::string_view line : kUsage) {
+    expected += line.substr(0, 40);
+    if (line.size() > 40) expected += "\r\n" + std::string(line.substr(40));
+    expected += "\r\n";
+  }
+  EXPECT_EQ(r.out, expected + kReset);
+}
+
+}  // namespace
+}  // namespace hourgate::test
