@@ -1,5 +1,7 @@
 #include "front/console.h"
 
+#include <algorithm>
+
 namespace hourgate {
 
 Console::Console(System& system)
@@ -51,19 +53,23 @@ void Console::Shutdown() {
 void Console::Write(std::string_view item) {
   const long room = width_ - (column_ - 1);
   if (column_ != 1 && static_cast<long>(item.size()) > room) EndLine();
-  for (const char c : item) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (screen_) {
+  if (screen_) {
+    for (const char c : item) {
       if (column_ > width_) EndLine();  // the wrap at the right edge
-      screen_->Put(byte, attribute_);
-      ++column_;
-    } else if (byte == '\r' || byte == '\n') {
-      pending_ += "\r\n";
-      column_ = 1;
-    } else {
-      pending_ += c;
+      screen_->Put(static_cast<uint8_t>(c), attribute_);
       ++column_;
     }
+    return;
+  }
+  // Standard output: runs of bytes unchanged, a CR or LF as a line end.
+  while (!item.empty()) {
+    const size_t stop = std::min(item.find('\r'), item.find('\n'));
+    const std::string_view run = item.substr(0, stop);
+    pending_ += run;
+    column_ += static_cast<long>(run.size());
+    if (stop >= item.size()) break;
+    EndLine();
+    item.remove_prefix(stop + 1);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <new>
 #include <string_view>
 
 #include "platform/system.h"
@@ -120,8 +121,10 @@ class PosixSystem final : public System {
 }  // namespace
 
 System& OpenRealSystem(int argc, char** argv) {
-  static PosixSystem system(argc, argv);
-  return system;
+  // Made in place and never destroyed: the process ends through _exit, and
+  // no destructor needs registering at start-up.
+  alignas(PosixSystem) static unsigned char storage[sizeof(PosixSystem)];
+  return *new (storage) PosixSystem(argc, argv);
 }
 
 }  // namespace hourgate

@@ -122,6 +122,16 @@ Number ReadDecimalNumber(std::string_view s, size_t i) {
 }  // namespace
 
 std::optional<double> FIELDVALUE(std::string_view field) {
+  // Fast path for the usual field, plain digits: their decimal value.
+  if (!field.empty() && field.size() <= 9) {
+    int value = 0;
+    bool digits = true;
+    for (const char c : field) {
+      digits &= c >= '0' && c <= '9';
+      value = value * 10 + (c - '0');
+    }
+    if (digits) return value;
+  }
   size_t i = 0;
   while (i < field.size() &&
          (field[i] == ' ' || field[i] == '\t' || field[i] == '\n')) {
