@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the fuzzer with clang (libFuzzer, AddressSanitizer, UBSan) and runs
+# it for the given number of seconds (default 60) from the seed corpus.
+#   fuzz/run.sh [SECONDS] [extra libFuzzer flags...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+seconds=${1:-60}
+shift || true
+build=$here/../build-fuzz
+CXX=${FUZZ_CXX:-clang++} cmake -S "$here/.." -B "$build" -DHOURGATE_FUZZ=ON \
+  -DHOURGATE_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target hourgate_fuzzer -j"$(nproc)" >/dev/null
+
+corpus=$build/corpus
+mkdir -p "$corpus"
+# Each seed: a clock of 12:30:10.50 on a redirected 80-column console, and
+# again on a 40-column terminal, then the tail.
+n=0
+while IFS= read -r tail; do
+  n=$((n + 1))
+  printf '\x0c\x1e\x0a\x32\x00%s' "$tail" > "$corpus/seed-$n"
+  printf '\x08\x00\x3b\x63\x03%s' "$tail" > "$corpus/seed-$n-terminal"
+done < "$here/seeds.txt"
+"$build/hourgate_fuzzer" -max_total_time="$seconds" -max_len=4096 \
+  -print_final_stats=1 -artifact_prefix="$build/" "$@" "$corpus"
