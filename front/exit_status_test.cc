@@ -1,8 +1,11 @@
 #include "front/exit_status.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -49,6 +52,7 @@ TEST(ExitStatus, HookSubstitutesTheCodeOnceAndTakesItselfOut) {
   EXPECT_EQ(system.exit_code, 5);
 }
 
+#ifndef _WIN32
 // The same through a real process: the probe records each argument with
 // SETERRLEVEL, then ends the program (or asks to terminate with "ask5").
 int ProbeReturnCode(const std::vector<std::string>& args) {
@@ -77,6 +81,7 @@ TEST(ExitStatus, RealProcessEndsWithTheRecordedCode) {
   EXPECT_EQ(ProbeReturnCode({"1", "ask5"}), 1);
   EXPECT_EQ(ProbeReturnCode({"ask5"}), 5);
 }
+#endif  // the Windows build checks its return codes end to end
 
 }  // namespace
 }  // namespace hourgate
