@@ -153,6 +153,17 @@ TEST(EndToEnd, OutputFaultsNeverChangeTheReturnCode) {
   }
 }
 
+// Redirected output still follows the fit rule at the width of the terminal
+// on standard error: 10 + 38 bytes do not fit 40 columns, but fit 80.
+TEST(EndToEnd, RedirectedOutputTakesTheWidthOfTheTerminalOnStandardError) {
+  const std::string odd = "ERROR!!!  An odd number of times were entered...";
+  RunResult r = RunProgram(kProgram, {.args = {"08:00"},
+                                      .stderr_terminal_columns = 40});
+  EXPECT_TRUE(r.out.starts_with("ERROR!!!  \r\nAn odd number")) << r.out.substr(0, 60);
+  r = RunProgram(kProgram, {.args = {"08:00"}, .stderr_terminal_columns = 80});
+  EXPECT_TRUE(r.out.starts_with(odd + "\r\n")) << r.out.substr(0, 60);
+}
+
 TEST(EndToEnd, ClosedStandardInputChangesNothing) {
   const RunResult r = RunProgram(kProgram, {.args = {"08:00", "17:00", "/D"},
                                             .env = {TzAt(12, 0, 0)},

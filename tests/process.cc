@@ -67,6 +67,13 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
     if (pipe(pipe_fds) != 0) return {};
     close(pipe_fds[0]);  // the reader has gone before the first write
   }
+  int err_master = -1, err_slave = -1;
+  if (options.stderr_terminal_columns > 0) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(options.stderr_terminal_columns);
+    if (openpty(&err_master, &err_slave, nullptr, nullptr, &size) != 0) return {};
+  }
   int master = -1;
   pid_t pid;
   if (options.stdout_to == Stdout::kTerminal) {
@@ -95,12 +102,13 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
       case Stdout::kClosed: close(1); break;
       case Stdout::kTerminal: break;
     }
-    dup2(err_file, 2);
+    dup2(err_slave >= 0 ? err_slave : err_file, 2);
     if (options.close_stdin) close(0);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   if (pipe_fds[1] >= 0) close(pipe_fds[1]);
+  if (err_slave >= 0) close(err_slave);
   RunResult result;
   if (master >= 0) {
     result.out = ReadAll(master);
@@ -112,6 +120,7 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (master < 0) result.out = Rewound(out_file); else close(out_file);
   result.err = Rewound(err_file);
+  if (err_master >= 0) close(err_master);
   return result;
 }
 

@@ -23,6 +23,7 @@ struct RunOptions {
   Stdout stdout_to = Stdout::kFile;
   bool close_stdin = false;
   int terminal_columns = 80;
+  int stderr_terminal_columns = 0;  // > 0: standard error is a terminal
 };
 
 RunResult RunProgram(const std::string& path, const RunOptions& options);
