@@ -5,9 +5,11 @@
 // hundredths, 4 the console (bit 0: a terminal, bit 1: 40 columns, bit 2:
 // no colour); the rest is the raw command tail.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "front/fake_system.h"
 #include "front/hourgate.h"
@@ -18,7 +20,7 @@ namespace {
 
 void Require(bool condition, const char* what) {
   if (!condition) {
-    __builtin_printf("violated: %s\n", what);
+    std::fprintf(stderr, "violated: %s\n", what);
     std::abort();
   }
 }
@@ -43,17 +45,19 @@ int ExpectedCode(const std::string& raw, const hourgate::ClockReading& clock) {
   PARSECMD(tail, count, times, kMaxTimes);
   if (count > 0 && times[count] == "D") --count;
   if (count == 0 || count % 2 != 0) return 0;
-  const int now = clock.hour * 60 + clock.minute;
+  // Times compare hour first, then minute; lenient fields can read as
+  // negative minutes, so no minute count stands in for the pair.
+  const std::pair<int, int> now{clock.hour, clock.minute};
   bool inside = false;
   for (int i = 1; i < count; i += 2) {
     for (const std::string_view token : {times[i], times[i + 1]}) {
       if (VALIDTIME(token) == kFalse) return 0;
       Require(token.size() == 5 && token[2] == ':', "a valid token is hh:mm");
     }
-    const int start = FIELDINT(times[i].substr(0, 2)) * 60 +
-                      FIELDINT(times[i].substr(3, 2));
-    const int end = FIELDINT(times[i + 1].substr(0, 2)) * 60 +
-                    FIELDINT(times[i + 1].substr(3, 2));
+    const std::pair<int, int> start{FIELDINT(times[i].substr(0, 2)),
+                                    FIELDINT(times[i].substr(3, 2))};
+    const std::pair<int, int> end{FIELDINT(times[i + 1].substr(0, 2)),
+                                  FIELDINT(times[i + 1].substr(3, 2))};
     inside |= start <= now && now <= end;
   }
   return inside ? 1 : 0;

@@ -21,5 +21,7 @@ while IFS= read -r tail; do
   printf '\x0c\x1e\x0a\x32\x00%s' "$tail" > "$corpus/seed-$n"
   printf '\x08\x00\x3b\x63\x03%s' "$tail" > "$corpus/seed-$n-terminal"
 done < "$here/seeds.txt"
+# Inputs that once found something run first, each once.
+"$build/hourgate_fuzzer" "$here"/regressions/*
 "$build/hourgate_fuzzer" -max_total_time="$seconds" -max_len=4096 \
   -print_final_stats=1 -artifact_prefix="$build/" "$@" "$corpus"

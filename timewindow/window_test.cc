@@ -67,6 +67,10 @@ TEST(CheckTimes, MatchesWholeMinutesWithBothEndsInclusive) {
       {{"-1:30", "00:00"}, At(0, 0), 1},
       {{".5:.9", ".5:.9"}, At(0, 1), 1},
       {{"AB:CD", "AB:CD"}, At(0, 0, 30), 1},
+      // Hour first, then minute, even for minutes that read as negative:
+      // 00:-2 to 01:-9 holds 00:58 (no minute count could say so).
+      {{"\xe5+:-2", "1+:-9"}, At(0, 58), 1},
+      {{"00:-2", "00:-1"}, At(0, 0), 0},
   };
   for (const WindowCase& c : cases) {
     const Outcome out = Check(c.tokens, c.clock);
