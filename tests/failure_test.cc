@@ -130,8 +130,11 @@ TEST(Failure, KilledWhileWritingToATerminalLeavesNoColourBehind) {
     execve(argv[0], argv, envp);
     _exit(127);
   }
-  // Nobody reads, so the program blocks once the terminal's buffer is full.
-  usleep(300000);
+  // Nobody reads, so the program blocks once the terminal's buffer is full:
+  // wait for its first bytes, then a little longer.
+  pollfd ready{master, POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, 20000), 1);
+  usleep(200000);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   std::string out;
   char buffer[65536];
