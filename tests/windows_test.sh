@@ -7,32 +7,11 @@ wine=$1
 exe=$2
 batch=$3
 export WINEDEBUG=-all
+source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passes=0
-failures=0
 
-tz_at() {  # a TZ value that puts the local time at hh:mm:ss now
-  local wanted=$(( 10#$1 * 3600 + 10#$2 * 60 + 10#$3 ))
-  local utc=$(( $(date -u +%s) % 86400 ))
-  local offset=$(( ((utc - wanted) % 86400 + 86400) % 86400 ))
-  printf 'HGT+%02d:%02d:%02d' $((offset / 3600)) $((offset / 60 % 60)) $((offset % 60))
-}
-
-usage() {
-  printf '%s\r\n' \
-    "HOURGATE : Returns a DOS errorlevel for batch processing based on time pairs" \
-    "           entered." \
-    "" \
-    "format = HOURGATE [hh:mm hh:mm] (hh:mm hh:mm etc...) (/D)" \
-    "" \
-    "If the current time is between the time pair(s) entered, return errorlevel 1," \
-    "else return errorlevel 0.  Up to 8 time pairs may be specified for testing." \
-    "The /D switch is used for Debugging and will display the errorlevel returned." \
-    "" \
-    "Written in C++ by the HOURGATE project, Oct. 1989."
-}
-error_output() { printf 'ERROR!!!  %s\r\n\r\n\a' "$1"; usage; }
+error_output() { printf 'ERROR!!!  %s\r\n\r\n\a' "$1"; printf '%s\r\n' "${usage[@]}"; }
 
 # expect CODE EXPECTED-OUTPUT-FILE ARGS... (run at 12:30:10 local time)
 expect() {
@@ -41,11 +20,10 @@ expect() {
   TZ=$(tz_at 12 30 10) "$wine" "$exe" "$@" > "$work/out" 2> "$work/err"
   local rc=$?
   if [ "$rc" = "$code" ] && cmp -s "$expected" "$work/out"; then
-    passes=$((passes + 1))
+    pass
   else
-    echo "FAIL: hourgate $* gave $rc (expected $code)"
+    fail "hourgate $* gave $rc (expected $code)"
     diff <(od -c "$expected") <(od -c "$work/out") | head -n 10
-    failures=$((failures + 1))
   fi
 }
 
@@ -80,12 +58,8 @@ if command -v faketime >/dev/null; then
     set -- $moment
     TZ=UTC faketime -f "@2026-12-22 $1 x0.05" "$wine" "$exe" 08:00 17:00 /D > "$work/out"
     rc=$?
-    if [ "$rc" = "$2" ] && cmp -s "$work/debug$2" "$work/out"; then
-      passes=$((passes + 1))
-    else
-      echo "FAIL: under faketime at $1 gave $rc"
-      failures=$((failures + 1))
-    fi
+    [ "$rc" = "$2" ] && cmp -s "$work/debug$2" "$work/out" && pass ||
+      fail "under faketime at $1 gave $rc"
   done
 fi
 
@@ -100,14 +74,26 @@ for moment in "12 30 inside/level 0/error gave 0" "13 30 inside/level 1/error ga
   set -- $moment
   expected=$(tr '/' '\n' <<<"${moment#* * }")
   got=$(cd "$work" && TZ=$(tz_at "$1" "$2" 0) "$wine" cmd /c branch.bat | tr -d '\r')
-  if [ "$got" = "$expected" ] && cmp -s "$work/quoted.txt" "$work/quoted"; then
-    passes=$((passes + 1))
-  else
-    echo "FAIL: batch file at $1:$2 printed:"
-    echo "$got"
-    failures=$((failures + 1))
-  fi
+  [ "$got" = "$expected" ] && cmp -s "$work/quoted.txt" "$work/quoted" && pass ||
+    fail "batch file at $1:$2 printed: $got"
 done
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+# On a console (Wine's, drawn in a tmux pane): rows wrapped by the program
+# alone, the console's own colours, glyphs for control bytes, and the
+# colour put back for the shell.
+if command -v tmux >/dev/null; then
+  expected=$( { no_times_rows 40; echo DONE-MARK; } )
+  actual=$(screen_after 40 "$wine $exe" "" | sed -n '/ERROR!!!/,/^DONE-MARK/p')
+  [ "$actual" = "$expected" ] && pass || fail "console rows at 40 columns:
+$(diff <(echo "$expected") <(echo "$actual"))"
+  coloured=$(screen_after 80 "$wine $exe 08:00 \$'\\x01\\e[31m'" -e)
+  grep -q $'\e\\[97mERROR!!!  Invalid time range entered = 08:00 ☺←\\[31M' <<<"$coloured" &&
+    pass || fail "console error line: $(grep ERROR <<<"$coloured" | cat -v)"
+  if grep -q $'\e\\[31m' <<<"$coloured"; then fail "the token recoloured the console"; else pass; fi
+  grep -q $'^\e\\[39mDONE-MARK' <<<"$coloured" && pass ||
+    fail "the shell's output after the run is not in its own colours"
+else
+  echo "(tmux missing: the console is not checked)"
+fi
+
+finish

@@ -1,0 +1,71 @@
+# Helpers shared by the shell tests: sourced, not run.
+
+passes=0
+failures=0
+pass() { passes=$((passes + 1)); }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Prints the tally and fails the test when anything failed.
+finish() {
+  echo "$passes passed, $failures failed"
+  [ "$failures" -eq 0 ]
+}
+
+usage=(
+  "HOURGATE : Returns a DOS errorlevel for batch processing based on time pairs"
+  "           entered."
+  ""
+  "format = HOURGATE [hh:mm hh:mm] (hh:mm hh:mm etc...) (/D)"
+  ""
+  "If the current time is between the time pair(s) entered, return errorlevel 1,"
+  "else return errorlevel 0.  Up to 8 time pairs may be specified for testing."
+  "The /D switch is used for Debugging and will display the errorlevel returned."
+  ""
+  "Written in C++ by the HOURGATE project, Oct. 1989."
+)
+
+# A TZ value that puts the local time of day at hh:mm[:ss] now.
+tz_at() {
+  local wanted=$(( 10#$1 * 3600 + 10#$2 * 60 + 10#${3:-0} ))
+  local utc=$(( $(date -u +%s) % 86400 ))
+  local offset=$(( ((utc - wanted) % 86400 + 86400) % 86400 ))
+  printf 'HGT+%02d:%02d:%02d' $((offset / 3600)) $((offset / 60 % 60)) $((offset % 60))
+}
+
+# The rows a text takes at a width: cut into pieces of the width, trailing
+# blanks dropped as tmux's capture-pane drops them.
+rows_of() {
+  local width=$1 text=$2
+  if [ -z "$text" ]; then echo; return; fi
+  while [ -n "$text" ]; do
+    echo "${text:0:$width}" | sed 's/ *$//'
+    text=${text:$width}
+  done
+}
+
+# The rows of the error run with no times at a width.
+no_times_rows() {
+  echo "ERROR!!!  No times were entered..."
+  echo
+  local line
+  for line in "${usage[@]}"; do rows_of "$1" "$line"; done
+}
+
+# Runs a command line in a fresh tmux pane of the given width and prints the
+# screen (flags -e: with colours) once the shell has printed DONE-MARK.
+tmux_panes=0
+tmux_socket=hourgate-test-$$
+trap 'for n in $(seq "$tmux_panes"); do tmux -L "$tmux_socket-$n" kill-server 2>/dev/null; done' EXIT
+screen_after() {
+  local width=$1 line=$2 flags=$3
+  tmux_panes=$((tmux_panes + 1))
+  local server=(tmux -u -L "$tmux_socket-$tmux_panes" -f /dev/null)
+  "${server[@]}" new-session -d -x "$width" -y 50 \
+    "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 WINEDEBUG=-all PS1='$ ' bash --norc --noprofile"
+  "${server[@]}" send-keys "clear; $line; echo DONE-MARK" Enter
+  for _ in $(seq 400); do
+    "${server[@]}" capture-pane -p | grep -q '^DONE-MARK' && break
+    sleep 0.05
+  done
+  "${server[@]}" capture-pane -p $flags
+  "${server[@]}" kill-server
+}
