@@ -41,52 +41,63 @@ instructions() {
     2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p' || true
 }
 
-floor=$(instructions "$work/floor")
-declare -a names counts
-add() { names+=("$1"); shift; counts+=("$(instructions "$@")"); }
-add "hourgate 08:00 17:00 /D" "$binary" 08:00 17:00 /D
-add "hourgate (error, usage text)" "$binary"
-add "empty C program, static (floor)" "$work/floor"
-add "C with localtime_r, static" "$work/floor_clock"
-add "/bin/true" /bin/true
-add "date +%H:%M" /bin/date +%H:%M
-add "C++, shared libstdc++" "$work/cxx_shared"
-add "C++, static libstdc++" "$work/cxx_static_libstdcxx"
+# name|command, in table order; the first two are hourgate's paths.
+programs=(
+  "hourgate 08:00 17:00 /D|$binary 08:00 17:00 /D"
+  "hourgate (error, usage text)|$binary"
+  "empty C program, static (floor)|$work/floor"
+  "C with localtime_r, static|$work/floor_clock"
+  "/bin/true|/bin/true"
+  "date +%H:%M|/bin/date +%H:%M"
+  "C++, shared libstdc++|$work/cxx_shared"
+  "C++, static libstdc++|$work/cxx_static_libstdcxx"
+)
 
-printf '| program | instructions | x floor |\n|---|---|---|\n'
+floor=$(instructions "$work/floor")
+declare -A wall
+if [ "$instructions_only" -eq 0 ] && command -v hyperfine >/dev/null && command -v python3 >/dev/null; then
+  commands=()
+  for p in "${programs[@]}"; do commands+=("${p#*|}"); done
+  "${run_env[@]}" hyperfine -N -i --warmup 50 --runs 1000 --export-json "$work/wall.json" \
+    "${commands[@]}" >/dev/null 2>&1
+  while IFS='|' read -r command median; do
+    wall[$command]=$median
+  done < <(python3 -c '
+import json, sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    print(r["command"] + "|" + str(r["median"]))' "$work/wall.json")
+fi
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+if [ "$instructions_only" -eq 1 ]; then
+  printf '| program | instructions | x floor |\n|---|---|---|\n'
+else
+  printf '| program | instructions | x floor | peak memory (KiB) | x /bin/true | median wall time (us) | x /bin/true |\n'
+  printf '|---|---|---|---|---|---|---|\n'
+  true_rss=$("$work/peak_rss" 50 /bin/true)
+fi
 failed=0
-for i in "${!names[@]}"; do
-  ratio=$(awk -v a="${counts[$i]}" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')
-  printf '| %s | %s | %s |\n' "${names[$i]}" "${counts[$i]}" "$ratio"
-  if [ "$i" -lt 2 ] && awk -v r="$ratio" 'BEGIN { exit !(r > 1.30) }'; then
+for i in "${!programs[@]}"; do
+  name=${programs[$i]%%|*}
+  command=${programs[$i]#*|}
+  # shellcheck disable=SC2086
+  count=$(instructions $command)
+  row="| $name | $count | $(ratio "$count" "$floor") |"
+  if [ "$i" -lt 2 ] && awk -v r="$(ratio "$count" "$floor")" 'BEGIN { exit !(r > 1.30) }'; then
     failed=1
   fi
-done
-
-if [ "$instructions_only" -eq 0 ]; then
-  echo
-  printf '| program | peak memory (KiB) |\n|---|---|\n'
-  for cmd in "$binary 08:00 17:00 /D" "$binary" "/bin/true"; do
+  if [ "$instructions_only" -eq 0 ]; then
     # shellcheck disable=SC2086
-    printf '| %s | %s |\n' "${cmd/#$binary/hourgate}" "$("$work/peak_rss" 50 $cmd)"
-  done
-  if command -v hyperfine >/dev/null && command -v python3 >/dev/null; then
-    echo
-    "${run_env[@]}" hyperfine -N -i --warmup 50 --runs 2000 --export-json "$work/wall.json" \
-      "$binary 08:00 17:00 /D" "$binary" /bin/true >/dev/null 2>&1
-    python3 - "$work/wall.json" "$binary" <<'PY'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-true_median = [r["median"] for r in results if r["command"] == "/bin/true"][0]
-print("| program | median wall time (us) | x /bin/true |\n|---|---|---|")
-for r in results:
-    name = r["command"].replace(sys.argv[2], "hourgate")
-    print(f"| {name} | {r['median'] * 1e6:.0f} | {r['median'] / true_median:.2f} |")
-PY
-  else
-    echo "(hyperfine or python3 missing: no wall times)"
+    rss=$("$work/peak_rss" 50 $command)
+    row+=" $rss | $(ratio "$rss" "$true_rss") |"
+    if [ -n "${wall[$command]:-}" ]; then
+      row+=" $(awk -v m="${wall[$command]}" 'BEGIN { printf "%.0f", m * 1e6 }') | $(ratio "${wall[$command]}" "${wall[/bin/true]}") |"
+    else
+      row+=" - | - |"
+    fi
   fi
-fi
+  echo "$row"
+done
 
 if [ "$check" -eq 1 ]; then
   if [ "$failed" -eq 1 ]; then
