@@ -16,7 +16,7 @@ class FakeSystem final : public System {
  public:
   struct Options {
     std::string tail = {};
-    ClockReading clock{12, 30, 0, 0};
+    std::optional<ClockReading> clock = ClockReading{12, 30, 0, 0};
     int width = 80;
     bool terminal = false;  // standard output is a screen
     bool colour = true;     // the terminal takes colour sequences
@@ -27,7 +27,7 @@ class FakeSystem final : public System {
         screen_(options_.colour, &AppendScreen, this) {}
 
   std::string CommandTail() override { return options_.tail; }
-  ClockReading TimeOfDay() override {
+  std::optional<ClockReading> TimeOfDay() override {
     ++clock_reads;
     return options_.clock;
   }

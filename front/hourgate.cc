@@ -1,5 +1,6 @@
 #include "front/hourgate.h"
 
+#include <optional>
 #include <string>
 
 #include "front/console.h"
@@ -22,6 +23,8 @@ const std::array<std::string_view, 10> kUsageText = {
     "",
     "Written in C++ by the HOURGATE project, Oct. 1989.",
 };
+
+const std::string_view kNoClockMessage = "The time of day could not be read...";
 
 void HOURGATE(System& system) {
   Console console(system);
@@ -54,9 +57,12 @@ void HOURGATE(System& system) {
     // as the end of a pair.
     MESSAGE = "An odd number of times were entered...";
     ERRFOUND = kTrue;
+  } else if (const std::optional<ClockReading> clock = system.TimeOfDay(); !clock) {
+    // No verdict from a clock that could not be read.
+    MESSAGE = kNoClockMessage;
+    ERRFOUND = kTrue;
   } else {
-    CHECKTIMES(TIMECOUNT, TIMES, RANGESOK, MESSAGE, EXITCODE,
-               system.TimeOfDay());
+    CHECKTIMES(TIMECOUNT, TIMES, RANGESOK, MESSAGE, EXITCODE, *clock);
     if (RANGESOK != kFalse) {
       SETERRLEVEL(hook, system, EXITCODE);
       if (DEBUGMODE != kFalse) {

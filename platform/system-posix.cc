@@ -1,6 +1,4 @@
 // The system layer on Linux and other POSIX systems.
-#include <errno.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -10,40 +8,15 @@
 #include <new>
 #include <string_view>
 
+#include "platform/output-posix.h"
+#include "platform/signals-posix.h"
 #include "platform/system.h"
 #include "platform/terminal_screen.h"
+#include "platform/zone-posix.h"
+#include "timewindow/tokenizer.h"
 
 namespace hourgate {
 namespace {
-
-// Writes all the bytes, over short writes and interrupted calls; any other
-// failure (a full disk, a closed or broken output) loses the rest silently.
-void WriteAll(int fd, std::string_view bytes) {
-  const char* data = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = write(fd, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    left -= static_cast<size_t>(n);
-  }
-}
-
-// Set once a colour has reached the terminal, so that a signal that ends
-// the process can still put the terminal's own colours back.
-volatile sig_atomic_t g_terminal_coloured = 0;
-
-void RestoreColourAndDie(int signal_number) {
-  if (g_terminal_coloured) {
-    // ESC also cancels a sequence that the signal may have cut short.
-    static const char kReset[] = "\x1b[0m";
-    ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
-    (void)ignored;
-  }
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
-}
 
 bool ColourWanted() {
   const char* no_color = getenv("NO_COLOR");
@@ -59,42 +32,51 @@ class PosixSystem final : public System {
         argv_(argv),
         on_terminal_(isatty(STDOUT_FILENO) == 1),
         screen_(on_terminal_ && ColourWanted(), &WriteScreen, this) {
-    // A reader that went away must not end the process: the return code
-    // stays the one chosen.
-    signal(SIGPIPE, SIG_IGN);
-    if (on_terminal_) {
-      for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
-        signal(s, RestoreColourAndDie);
-      }
-    }
+    // The return code stays the one chosen, whatever becomes of the output.
+    IgnoreOutputSignals();
+    EndQuietlyOnRuntimeFailure();
+    if (on_terminal_ && ColourWanted()) GuardTerminalColours();
   }
 
+  // The words joined by blanks, as a command line has them, but only as
+  // far as the tokenizer reads: the words after the sixteenth token cost
+  // nothing.
   std::string CommandTail() override {
     std::string tail;
-    for (int i = 1; i < argc_; ++i) {
-      if (i > 1) tail += ' ';
-      tail += argv_[i];
+    TailExtent extent;
+    for (int i = 1; i < argc_ && !extent.done(); ++i) {
+      if (i > 1) {
+        if (extent.Take(" ") == 0) break;
+        tail += ' ';
+      }
+      const std::string_view word = argv_[i];
+      tail.append(word.substr(0, extent.Take(word)));
     }
     return tail;
   }
 
-  ClockReading TimeOfDay() override {
+  std::optional<ClockReading> TimeOfDay() override {
     timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
+    const ZoneCheck zone = CheckZone();
+    if (zone == ZoneCheck::kUnreadable) return std::nullopt;
     tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
-            static_cast<int>(now.tv_nsec / 10'000'000)};
+    const tm* read = zone == ZoneCheck::kUtc ? gmtime_r(&now.tv_sec, &local)
+                                             : localtime_r(&now.tv_sec, &local);
+    if (read == nullptr) return std::nullopt;
+    return ClockReading{local.tm_hour, local.tm_min,
+                        local.tm_sec > 59 ? 59 : local.tm_sec,
+                        static_cast<int>(now.tv_nsec / 10'000'000)};
   }
 
   Screen* ScreenOnStdout() override { return on_terminal_ ? &screen_ : nullptr; }
 
+  // The terminal's own width on a terminal; redirected output is laid out
+  // for 80 columns, whoever runs the script and wherever stderr goes.
   int ScreenWidth() override {
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {
-      winsize size{};
-      if (ioctl(fd, TIOCGWINSZ, &size) == 0) {
-        return size.ws_col > 0 ? size.ws_col : 80;
-      }
+    winsize size{};
+    if (on_terminal_ && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+      return size.ws_col;
     }
     return 80;
   }
@@ -108,7 +90,7 @@ class PosixSystem final : public System {
  private:
   static void WriteScreen(void* context, std::string_view bytes) {
     auto* self = static_cast<PosixSystem*>(context);
-    if (self->screen_.coloured()) g_terminal_coloured = 1;
+    if (self->screen_.coloured()) NoteTerminalColour(self->screen_.attribute());
     WriteAll(STDOUT_FILENO, bytes);
   }
 

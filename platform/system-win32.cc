@@ -130,10 +130,10 @@ class Win32System final : public System {
     return bytes;
   }
 
-  ClockReading TimeOfDay() override {
+  std::optional<ClockReading> TimeOfDay() override {
     SYSTEMTIME now{};
-    GetLocalTime(&now);
-    return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10};
+    GetLocalTime(&now);  // cannot fail
+    return ClockReading{now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10};
   }
 
   Screen* ScreenOnStdout() override { return on_console_ ? &screen_ : nullptr; }

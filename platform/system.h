@@ -5,6 +5,7 @@
 #define HOURGATE_PLATFORM_SYSTEM_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,11 +40,13 @@ class System {
  public:
   // The program's arguments as one text, the way a command line has them.
   virtual std::string CommandTail() = 0;
-  // Local time of day.
-  virtual ClockReading TimeOfDay() = 0;
+  // Local time of day; nothing when it cannot be read (the clock fails,
+  // or the zone exists but cannot be read).
+  virtual std::optional<ClockReading> TimeOfDay() = 0;
   // The screen when standard output is one, else null (output redirected).
   virtual Screen* ScreenOnStdout() = 0;
-  // Columns of the display; 80 when none can be found.
+  // Columns of the display behind standard output; 80 when standard output
+  // is no display, or its width cannot be found.
   virtual int ScreenWidth() = 0;
   // Hands the bytes to standard output. Failures are not reported.
   virtual void WriteStdout(std::string_view bytes) = 0;

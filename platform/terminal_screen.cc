@@ -11,22 +11,34 @@ constexpr char kTerminalColour[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
 }  // namespace
 
-std::string TerminalScreen::ColourSequence(uint8_t attribute) {
+size_t TerminalScreen::FormatColourSequence(uint8_t attribute, char* out) {
   const int foreground = attribute & 0x0F;
-  std::string sgr = "\x1b[0;";
-  if (attribute & 0x80) sgr += "5;";
-  sgr += foreground >= 8 ? '9' : '3';
-  sgr += kTerminalColour[foreground & 7];
-  sgr += ";4";
-  sgr += kTerminalColour[(attribute >> 4) & 7];
-  sgr += 'm';
-  return sgr;
+  size_t n = 0;
+  for (const char c : {'\x1b', '[', '0', ';'}) out[n++] = c;
+  if (attribute & 0x80) {
+    out[n++] = '5';
+    out[n++] = ';';
+  }
+  out[n++] = foreground >= 8 ? '9' : '3';
+  out[n++] = kTerminalColour[foreground & 7];
+  out[n++] = ';';
+  out[n++] = '4';
+  out[n++] = kTerminalColour[(attribute >> 4) & 7];
+  out[n++] = 'm';
+  return n;
+}
+
+std::string TerminalScreen::ColourSequence(uint8_t attribute) {
+  char sgr[kMaxColourSequence];
+  return std::string(sgr, FormatColourSequence(attribute, sgr));
 }
 
 void TerminalScreen::Put(uint8_t byte, uint8_t attribute) {
   if (colour_ && attribute != last_attribute_) {
-    pending_ += ColourSequence(attribute);
+    char sgr[kMaxColourSequence];
+    pending_.append(sgr, FormatColourSequence(attribute, sgr));
     last_attribute_ = attribute;
+    ever_coloured_ = true;
   }
   AppendUtf8(pending_, Cp437Glyph(byte));
 }
@@ -40,7 +52,7 @@ void TerminalScreen::Flush() {
 }
 
 void TerminalScreen::Restore() {
-  if (coloured()) {
+  if (last_attribute_ >= 0) {
     pending_ += "\x1b[0m";
     last_attribute_ = -1;
   }

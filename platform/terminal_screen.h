@@ -26,16 +26,24 @@ class TerminalScreen final : public Screen {
   void Restore() override;
 
   // True once any colour sequence has gone out.
-  bool coloured() const { return last_attribute_ >= 0; }
+  bool coloured() const { return ever_coloured_; }
+  // The attribute of the last colour sequence; -1 once the terminal's own
+  // colours are back (or before any colour).
+  int attribute() const { return last_attribute_; }
 
   // The SGR sequence for a PC attribute byte on a 16-colour terminal.
   static std::string ColourSequence(uint8_t attribute);
+  // The same into out, which takes kMaxColourSequence bytes; returns the
+  // length. It neither allocates nor locks, so a signal handler may use it.
+  static constexpr size_t kMaxColourSequence = 16;
+  static size_t FormatColourSequence(uint8_t attribute, char* out);
 
  private:
   bool colour_;
   WriteFn write_;
   void* context_;
   int last_attribute_ = -1;  // none written yet: the terminal's own colours
+  bool ever_coloured_ = false;
   std::string pending_;
 };
 

@@ -153,15 +153,15 @@ TEST(EndToEnd, OutputFaultsNeverChangeTheReturnCode) {
   }
 }
 
-// Redirected output still follows the fit rule at the width of the terminal
-// on standard error: 10 + 38 bytes do not fit 40 columns, but fit 80.
-TEST(EndToEnd, RedirectedOutputTakesTheWidthOfTheTerminalOnStandardError) {
+// Redirected output is laid out for 80 columns whatever terminal standard
+// error shows: 10 + 38 bytes fit 80 columns, not 40.
+TEST(EndToEnd, RedirectedOutputIsLaidOutForEightyColumns) {
   const std::string odd = "ERROR!!!  An odd number of times were entered...";
-  RunResult r = RunProgram(kProgram, {.args = {"08:00"},
-                                      .stderr_terminal_columns = 40});
-  EXPECT_TRUE(r.out.starts_with("ERROR!!!  \r\nAn odd number")) << r.out.substr(0, 60);
-  r = RunProgram(kProgram, {.args = {"08:00"}, .stderr_terminal_columns = 80});
-  EXPECT_TRUE(r.out.starts_with(odd + "\r\n")) << r.out.substr(0, 60);
+  for (const int columns : {0, 40, 132}) {
+    const RunResult r = RunProgram(kProgram, {.args = {"08:00"},
+                                              .stderr_terminal_columns = columns});
+    EXPECT_TRUE(r.out.starts_with(odd + "\r\n")) << columns << ": " << r.out.substr(0, 60);
+  }
 }
 
 TEST(EndToEnd, ClosedStandardInputChangesNothing) {

@@ -2,6 +2,16 @@
 
 namespace hourgate {
 
+namespace {
+
+// The separator rule, shared by the split and by the extent scanner.
+bool IsSeparator(char c, char previous) {
+  const bool after_blank = previous == '\t' || previous == ' ';
+  return c == '/' || c == '\t' || c == ' ' || (c == '-' && after_blank);
+}
+
+}  // namespace
+
 std::string READTAIL(std::string_view raw) {
   size_t start = 0;
   while (start < raw.size() && raw[start] == ' ') ++start;
@@ -23,10 +33,7 @@ void PARSECMD(std::string_view tail, int16_t& TIMECOUNT, TokenTable& TIMES,
   size_t token_start = 0;
   for (size_t pos = 0; pos < tail.size(); ++pos) {
     const char c = tail[pos];
-    const bool after_blank = previous == '\t' || previous == ' ';
-    const bool separator =
-        c == '/' || c == '\t' || c == ' ' || (c == '-' && after_blank);
-    if (separator) {
+    if (IsSeparator(c, previous)) {
       in_token = false;
     } else {
       if (!in_token) {
@@ -39,6 +46,29 @@ void PARSECMD(std::string_view tail, int16_t& TIMECOUNT, TokenTable& TIMES,
     }
     previous = c;
   }
+}
+
+size_t TailExtent::Take(std::string_view piece) {
+  for (size_t pos = 0; pos < piece.size(); ++pos) {
+    if (done_) return pos;
+    const char c = piece[pos];
+    if (c == '\r' || c == '\0') {
+      done_ = true;
+      return pos;
+    }
+    if (IsSeparator(c, previous_)) {
+      in_token_ = false;
+    } else if (!in_token_) {
+      if (tokens_ == kMaxTimes) {
+        done_ = true;
+        return pos;
+      }
+      ++tokens_;
+      in_token_ = true;
+    }
+    previous_ = c;
+  }
+  return piece.size();
 }
 
 }  // namespace hourgate

@@ -33,6 +33,25 @@ std::string READTAIL(std::string_view raw);
 void PARSECMD(std::string_view tail, int16_t& TIMECOUNT, TokenTable& TIMES,
               int16_t MAXTIMES);
 
+// How much of a raw command line the tokenizer reads, told a piece at a
+// time: it ends at a carriage return or a NUL, or where token kMaxTimes + 1
+// would begin. A system layer feeds the words of a long command line through
+// it and keeps only what it takes, so ignored input costs no memory.
+class TailExtent {
+ public:
+  // The number of leading bytes of the piece that the tokenizer reads: all
+  // of them, unless the tail ends inside the piece.
+  size_t Take(std::string_view piece);
+  // True once nothing more can be read.
+  bool done() const { return done_; }
+
+ private:
+  int tokens_ = 0;
+  bool in_token_ = false;
+  bool done_ = false;
+  char previous_ = ' ';
+};
+
 }  // namespace hourgate
 
 #endif  // HOURGATE_TIMEWINDOW_TOKENIZER_H_

@@ -78,6 +78,61 @@ TEST(Parsecmd, KeepsSixteenTokensWholeAndStopsAtTheSeventeenth) {
   EXPECT_TRUE(times.slot[3].empty());
 }
 
+// The words of a command line fed one by one, joined by a blank: what the
+// extent keeps.
+std::string Kept(const std::vector<std::string>& words) {
+  TailExtent extent;
+  std::string kept;
+  for (size_t i = 0; i < words.size() && !extent.done(); ++i) {
+    const std::string piece = (i > 0 ? " " : "") + words[i];
+    kept.append(piece, 0, extent.Take(piece));
+  }
+  return kept;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string all;
+  for (size_t i = 0; i < words.size(); ++i) all += (i > 0 ? " " : "") + words[i];
+  return all;
+}
+
+TEST(TailExtent, KeepsExactlyWhatTheTokenizerReads) {
+  std::vector<std::string> sixteen;
+  for (int i = 0; i < 16; ++i) {
+    std::string word(1, 'W');
+    word += std::to_string(i);
+    sixteen.push_back(word);
+  }
+  struct ExtentCase {
+    std::vector<std::string> words;
+    std::string kept;
+  };
+  std::vector<std::string> seventeen = sixteen;
+  seventeen.push_back("IGNORED");
+  seventeen.push_back("MORE");
+  std::vector<std::string> sixteen_then_separators = sixteen;
+  sixteen_then_separators.insert(sixteen_then_separators.end(), {"/", "-", "", "-X"});
+  std::vector<std::string> joined_in_one = {"A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/Q/R"};
+  const ExtentCase cases[] = {
+      {{}, ""},
+      {{"08:00", "17:00", "/D"}, "08:00 17:00 /D"},
+      {{"08:00", "17\r00", "12:00"}, "08:00 17"},  // a CR ends the tail
+      {seventeen, Joined(sixteen) + " "},
+      // "-X" after a blank: the minus is a separator, X is token 17.
+      {sixteen_then_separators, Joined(sixteen) + " / -  -"},
+      {joined_in_one, "A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/"},
+      // A minus inside a word is no separator, so W15-X stays one token.
+      {{"W0", "W1", "W2", "W3", "W4", "W5", "W6", "W7", "W8", "W9", "W10",
+        "W11", "W12", "W13", "W14", "W15-X", "NEXT"},
+       "W0 W1 W2 W3 W4 W5 W6 W7 W8 W9 W10 W11 W12 W13 W14 W15-X "},
+  };
+  for (const ExtentCase& c : cases) {
+    const std::string kept = Kept(c.words);
+    EXPECT_EQ(kept, c.kept) << Joined(c.words);
+    EXPECT_EQ(Tokens(kept), Tokens(Joined(c.words))) << Joined(c.words);
+  }
+}
+
 TEST(TokenTable, SlotsOutsideTheTableReadEmpty) {
   TokenTable times;
   times.slot[16] = "X";

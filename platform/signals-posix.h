@@ -1,0 +1,31 @@
+// Signals around a run: faults of the output never change the return code,
+// and a run on a terminal that ends or stops by a signal first puts the
+// terminal's own colours back, without ever waiting on a stalled terminal.
+#ifndef HOURGATE_PLATFORM_SIGNALS_POSIX_H_
+#define HOURGATE_PLATFORM_SIGNALS_POSIX_H_
+
+namespace hourgate {
+
+// A reader that went away (SIGPIPE) or a file-size limit (SIGXFSZ) makes
+// the write fail instead of ending the process.
+void IgnoreOutputSignals();
+
+// On a coloured terminal: SIGTERM, SIGINT, SIGHUP and SIGQUIT put the
+// colours back if that can be done at once, then end the process by the
+// same signal; SIGTSTP puts them back before the stop and sets the current
+// colour again on continuing. A signal that the caller ignores or handles
+// is left as it was inherited.
+void GuardTerminalColours();
+
+// The terminal now shows the colour of this PC attribute, or, with -1, the
+// last colour sequence it was sent was the reset.
+void NoteTerminalColour(int attribute);
+
+// An uncaught failure of the run-time support (such as memory running
+// out) ends the run quietly with return code 0, as every other error
+// does, and never writes to standard error.
+void EndQuietlyOnRuntimeFailure();
+
+}  // namespace hourgate
+
+#endif  // HOURGATE_PLATFORM_SIGNALS_POSIX_H_

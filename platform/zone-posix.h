@@ -1,0 +1,31 @@
+// The time zone, looked at before the C library loads it: the library
+// opens and reads whatever file TZ names, so a FIFO, a terminal or standard
+// input would make it wait or eat the caller's input.
+#ifndef HOURGATE_PLATFORM_ZONE_POSIX_H_
+#define HOURGATE_PLATFORM_ZONE_POSIX_H_
+
+#include <string>
+
+namespace hourgate {
+
+// The file the C library reads for these values of TZ and TZDIR (either
+// may be null): /etc/localtime without TZ; a leading ":" dropped; a
+// relative name under TZDIR, else the system's zone folder. Empty when TZ
+// asks for UTC by an empty value, so that no file is needed.
+std::string ZoneFilePath(const char* tz, const char* tzdir);
+
+enum class ZoneCheck {
+  kLocal,       // let the C library read the zone
+  kUtc,         // no readable zone: the C library's answer is UTC
+  kUnreadable,  // the zone exists but cannot be read: no local time
+};
+
+// Looks at the zone file of this process's TZ and TZDIR. A name that is no
+// regular file counts as an unreadable zone, which the C library takes as
+// a rule string such as "EST5EDT" (so the name is then looked up where no
+// file can be) or, failing that, as UTC.
+ZoneCheck CheckZone();
+
+}  // namespace hourgate
+
+#endif  // HOURGATE_PLATFORM_ZONE_POSIX_H_
