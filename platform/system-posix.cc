@@ -60,13 +60,18 @@ class PosixSystem final : public System {
     if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
     const ZoneCheck zone = CheckZone();
     if (zone == ZoneCheck::kUnreadable) return std::nullopt;
+    const int hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+    if (zone == ZoneCheck::kUtc) {
+      // Worked out here: even gmtime_r has the C library load the zone.
+      const long long of_day = (now.tv_sec % 86400 + 86400) % 86400;
+      return ClockReading{static_cast<int>(of_day / 3600),
+                          static_cast<int>(of_day / 60 % 60),
+                          static_cast<int>(of_day % 60), hundredths};
+    }
     tm local{};
-    const tm* read = zone == ZoneCheck::kUtc ? gmtime_r(&now.tv_sec, &local)
-                                             : localtime_r(&now.tv_sec, &local);
-    if (read == nullptr) return std::nullopt;
+    if (localtime_r(&now.tv_sec, &local) == nullptr) return std::nullopt;
     return ClockReading{local.tm_hour, local.tm_min,
-                        local.tm_sec > 59 ? 59 : local.tm_sec,
-                        static_cast<int>(now.tv_nsec / 10'000'000)};
+                        local.tm_sec > 59 ? 59 : local.tm_sec, hundredths};
   }
 
   Screen* ScreenOnStdout() override { return on_terminal_ ? &screen_ : nullptr; }

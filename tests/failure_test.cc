@@ -111,47 +111,5 @@ TEST(Failure, EveryByteValueShowsAsAGlyphOnATerminal) {
   EXPECT_EQ(r.out.find('\x1b', 1), r.out.size() - kReset.size());
 }
 
-// A run killed by SIGTERM while its terminal output is blocked: the
-// terminal's own colours are put back before it dies.
-TEST(Failure, KilledWhileWritingToATerminalLeavesNoColourBehind) {
-  int master = -1;
-  winsize size{};
-  size.ws_row = 24;
-  size.ws_col = 80;
-  termios raw{};
-  cfmakeraw(&raw);
-  const pid_t pid = forkpty(&master, nullptr, &raw, &size);
-  if (pid == 0) {
-    const std::string big(120000, 'K');
-    char* argv[] = {const_cast<char*>(kProgram.c_str()), const_cast<char*>("08:00"),
-                    const_cast<char*>(big.c_str()), nullptr};
-    char term[] = "TERM=xterm";
-    char* envp[] = {term, nullptr};
-    execve(argv[0], argv, envp);
-    _exit(127);
-  }
-  // Nobody reads, so the program blocks once the terminal's buffer is full:
-  // wait for its first bytes, then a little longer.
-  pollfd ready{master, POLLIN, 0};
-  ASSERT_EQ(poll(&ready, 1, 20000), 1);
-  usleep(200000);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  std::string out;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  ASSERT_TRUE(out.starts_with(kBrightWhite + "ERROR!!!  "));
-  EXPECT_LT(out.size(), 120000u) << "the run ended before it was killed";
-  EXPECT_TRUE(out.ends_with(kReset)) << out.substr(out.size() - 20);
-}
-
 }  // namespace
 }  // namespace hourgate::test

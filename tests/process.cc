@@ -10,7 +10,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 namespace hourgate::test {
 namespace {
@@ -44,26 +49,81 @@ std::string Rewound(int fd) {
   return data;
 }
 
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Reads fd until its end or the deadline; false at the deadline.
+bool ReadUntilEnd(int fd, std::string& data, long long deadline) {
+  char buffer[65536];
+  for (;;) {
+    const long long left = deadline - NowMs();
+    if (left <= 0) return false;
+    pollfd ready{fd, POLLIN, 0};
+    const int n = poll(&ready, 1, static_cast<int>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0 ? false : true;
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      data.append(buffer, static_cast<size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return true;  // end of file, or EIO once a terminal's child is gone
+    }
+  }
+}
+
+// Waits for the child until the deadline; false at the deadline.
+bool WaitUntil(pid_t pid, int& status, long long deadline) {
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return true;
+    if (done < 0 && errno != EINTR) return true;
+    if (NowMs() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+struct Argv {
+  std::vector<std::string> strings;
+  std::vector<char*> pointers;
+  explicit Argv(std::vector<std::string> s) : strings(std::move(s)) {
+    for (std::string& a : strings) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+  }
+  char** get() { return pointers.data(); }
+};
+
 }  // namespace
 
 RunResult RunProgram(const std::string& path, const RunOptions& options) {
   std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
   env.insert(env.end(), options.env.begin(), options.env.end());
-  std::vector<char*> envp, argv;
-  std::string program = path;
-  argv.push_back(program.data());
-  std::vector<std::string> args = options.args;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<std::string> args = {path};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  Argv argv(args), envp(env);
 
   const int out_file = TempFile();
   const int err_file = TempFile();
   int pipe_fds[2] = {-1, -1};
-  if (options.stdout_to == Stdout::kBrokenPipe) {
+  if (options.stdout_to == Stdout::kBrokenPipe || options.stdout_to == Stdout::kSlowPipe) {
     if (pipe(pipe_fds) != 0) return {};
-    close(pipe_fds[0]);  // the reader has gone before the first write
+    if (options.stdout_to == Stdout::kBrokenPipe) {
+      close(pipe_fds[0]);  // the reader has gone before the first write
+      pipe_fds[0] = -1;
+    }
+  }
+  int stdin_fds[2] = {-1, -1};
+  if (options.stdin_data) {
+    if (pipe(stdin_fds) != 0) return {};
+    // Small enough for the pipe's buffer; the write end closes, so a reader
+    // meets the end of the data rather than waiting.
+    const ssize_t put = write(stdin_fds[1], options.stdin_data->data(), options.stdin_data->size());
+    (void)put;
+    close(stdin_fds[1]);
   }
   int err_master = -1, err_slave = -1;
   if (options.stderr_terminal_columns > 0) {
@@ -89,6 +149,7 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
   if (pid == 0) {
     // The child keeps its own SIGPIPE disposition: the default.
     signal(SIGPIPE, SIG_DFL);
+    for (const int s : options.ignored_signals) signal(s, SIG_IGN);
     switch (options.stdout_to) {
       case Stdout::kFile: dup2(out_file, 1); break;
       case Stdout::kDevFull: {
@@ -96,30 +157,184 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
         dup2(full, 1);
         break;
       }
-      case Stdout::kBrokenPipe: dup2(pipe_fds[1], 1); break;
+      case Stdout::kBrokenPipe:
+      case Stdout::kSlowPipe: dup2(pipe_fds[1], 1); break;
       case Stdout::kClosed: close(1); break;
       case Stdout::kTerminal: break;
     }
+    if (options.nonblocking_stdout) fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
     dup2(err_slave >= 0 ? err_slave : err_file, 2);
+    if (stdin_fds[0] >= 0) dup2(stdin_fds[0], 0);
     if (options.close_stdin) close(0);
-    execve(argv[0], argv.data(), envp.data());
+    for (const auto& [resource, value] : options.limits) {
+      const rlimit limit{value, value};
+      setrlimit(resource, &limit);
+    }
+    execve(argv.get()[0], argv.get(), envp.get());
     _exit(127);
   }
   if (pipe_fds[1] >= 0) close(pipe_fds[1]);
   if (err_slave >= 0) close(err_slave);
+  const long long deadline = NowMs() + options.timeout_ms;
   RunResult result;
+  bool finished = true;
   if (master >= 0) {
-    result.out = ReadAll(master);
-    close(master);
+    finished = ReadUntilEnd(master, result.out, deadline);
+  } else if (pipe_fds[0] >= 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    finished = ReadUntilEnd(pipe_fds[0], result.out, deadline);
+    close(pipe_fds[0]);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (!finished || !WaitUntil(pid, status, deadline)) {
+    result.timed_out = true;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  if (master >= 0) close(master);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  if (master < 0) result.out = Rewound(out_file); else close(out_file);
+  if (master < 0 && pipe_fds[0] < 0 && options.stdout_to != Stdout::kSlowPipe) {
+    result.out = Rewound(out_file);
+  } else {
+    close(out_file);
+  }
   result.err = Rewound(err_file);
   if (err_master >= 0) close(err_master);
+  if (stdin_fds[0] >= 0) {
+    fcntl(stdin_fds[0], F_SETFL, O_NONBLOCK);
+    result.stdin_left = ReadAll(stdin_fds[0]);
+    close(stdin_fds[0]);
+  }
   return result;
+}
+
+TerminalRun::TerminalRun(const std::string& path, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env,
+                         const std::vector<int>& ignored_signals) {
+  std::vector<std::string> all = {path};
+  all.insert(all.end(), args.begin(), args.end());
+  Argv argv(all), envp(env);
+  int status_fds[2], pid_fds[2];
+  if (pipe(status_fds) != 0 || pipe(pid_fds) != 0) return;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  termios raw{};
+  cfmakeraw(&raw);
+  raw.c_iflag |= IXON;  // Ctrl-S and Ctrl-Q stop and start the output
+  raw.c_cc[VSTOP] = 0x13;
+  raw.c_cc[VSTART] = 0x11;
+  parent_ = forkpty(&master_, nullptr, &raw, &size);
+  if (parent_ == 0) {
+    close(status_fds[0]);
+    close(pid_fds[0]);
+    const pid_t child = fork();
+    if (child == 0) {
+      setpgid(0, 0);
+      for (const int s : ignored_signals) signal(s, SIG_IGN);
+      const rlimit no_core{0, 0};  // SIGQUIT ends it without a core file
+      setrlimit(RLIMIT_CORE, &no_core);
+      execve(argv.get()[0], argv.get(), envp.get());
+      _exit(127);
+    }
+    setpgid(child, child);
+    ssize_t put = write(pid_fds[1], &child, sizeof child);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    put = write(status_fds[1], &status, sizeof status);
+    (void)put;
+    _exit(0);
+  }
+  close(status_fds[1]);
+  close(pid_fds[1]);
+  // Never -1: kill(-1, ...) would reach every process.
+  if (read(pid_fds[0], &pid_, sizeof pid_) != sizeof pid_ || pid_ <= 0) pid_ = 0x7fffffff;
+  close(pid_fds[0]);
+  status_pipe_ = status_fds[0];
+}
+
+TerminalRun::~TerminalRun() {
+  if (!status_ && pid_ > 0) kill(pid_, SIGKILL);
+  const ssize_t put = write(master_, "\x11", 1);  // the output flows again
+  (void)put;
+  if (parent_ > 0) {
+    int status = 0;
+    // Reading lets the parent's last writes through, should any block.
+    std::string rest;
+    ReadUntilEnd(master_, rest, NowMs() + 2000);
+    waitpid(parent_, &status, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (status_pipe_ >= 0) close(status_pipe_);
+}
+
+bool TerminalRun::WaitUntilBlocked() {
+  pollfd ready{master_, POLLIN, 0};
+  if (poll(&ready, 1, 20000) != 1) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return true;
+}
+
+void TerminalRun::StallOutput() {
+  const ssize_t put = write(master_, "\x13", 1);
+  (void)put;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+std::string TerminalRun::Drain(int quiet_ms) {
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, quiet_ms) != 1) return data;
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return data;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+std::string TerminalRun::DrainUntilStopped(int limit_ms) {
+  std::string data;
+  const long long deadline = NowMs() + limit_ms;
+  while (NowMs() < deadline) {
+    const std::string got = Drain(50);
+    data += got;
+    if (got.empty() && Stopped()) break;
+  }
+  return data;
+}
+
+bool TerminalRun::Stopped() const {
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t close_paren = line.rfind(')');
+  return close_paren != std::string::npos && close_paren + 2 < line.size() &&
+         line[close_paren + 2] == 'T';
+}
+
+bool TerminalRun::ReadStatus(int wait_ms) {
+  if (status_) return true;
+  pollfd ready{status_pipe_, POLLIN, 0};
+  if (poll(&ready, 1, wait_ms) != 1) return false;
+  int status = 0;
+  if (read(status_pipe_, &status, sizeof status) != sizeof status) return false;
+  status_ = status;
+  return true;
+}
+
+std::optional<int> TerminalRun::WaitForEnd(int limit_ms) {
+  if (!ReadStatus(limit_ms)) return std::nullopt;
+  return status_;
+}
+
+int TerminalRun::DrainToEnd(std::string& out, int limit_ms) {
+  const long long deadline = NowMs() + limit_ms;
+  while (!ReadStatus(0) && NowMs() < deadline) out += Drain(20);
+  out += Drain(50);
+  return status_.value_or(-1);
 }
 
 std::string TzAt(int hour, int minute, int second) {

@@ -3,18 +3,27 @@
 #ifndef HOURGATE_TESTS_PROCESS_H_
 #define HOURGATE_TESTS_PROCESS_H_
 
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hourgate::test {
 
-enum class Stdout { kFile, kDevFull, kBrokenPipe, kClosed, kTerminal };
+// kSlowPipe: a pipe that the test starts reading only after a pause, so a
+// large output fills it first.
+enum class Stdout { kFile, kDevFull, kBrokenPipe, kClosed, kTerminal, kSlowPipe };
 
 struct RunResult {
   int exit_code = -1;       // -1 when it did not exit normally
   int signal = 0;           // the signal that ended it, if one did
   std::string out;          // standard output (file, or terminal bytes)
   std::string err;          // standard error
+  bool timed_out = false;   // killed after RunOptions::timeout_ms
+  std::string stdin_left;   // what the program left unread of stdin_data
 };
 
 struct RunOptions {
@@ -24,9 +33,50 @@ struct RunOptions {
   bool close_stdin = false;
   int terminal_columns = 80;
   int stderr_terminal_columns = 0;  // > 0: standard error is a terminal
+  std::vector<std::pair<int, rlim_t>> limits = {};  // setrlimit in the child
+  std::vector<int> ignored_signals = {};  // SIG_IGN when the program starts
+  std::optional<std::string> stdin_data = {};  // standard input: a pipe holding it
+  bool nonblocking_stdout = false;  // O_NONBLOCK on standard output
+  int timeout_ms = 20000;
 };
 
 RunResult RunProgram(const std::string& path, const RunOptions& options);
+
+// The program on a terminal of its own that nobody reads until the test
+// says so, started as a job-control shell starts a job: in a process group
+// of its own, under a parent in the same session.
+class TerminalRun {
+ public:
+  TerminalRun(const std::string& path, const std::vector<std::string>& args,
+              const std::vector<std::string>& env,
+              const std::vector<int>& ignored_signals = {});
+  ~TerminalRun();
+
+  pid_t pid() const { return pid_; }
+  // Waits for the first bytes, then a little longer, so that the program
+  // has filled the terminal and blocks in its write.
+  bool WaitUntilBlocked();
+  // Stops the terminal's output as Ctrl-S does: it takes no more bytes.
+  void StallOutput();
+  // Reads what the terminal holds until nothing comes for quiet_ms.
+  std::string Drain(int quiet_ms = 100);
+  // Reads until the program has stopped and nothing more comes.
+  std::string DrainUntilStopped(int limit_ms = 5000);
+  bool Stopped() const;
+  // Waits up to limit_ms for the end without reading; the wait status, or
+  // nothing when the program is still running.
+  std::optional<int> WaitForEnd(int limit_ms);
+  // Reads everything until the program ends; its wait status.
+  int DrainToEnd(std::string& out, int limit_ms = 20000);
+
+ private:
+  int master_ = -1;
+  pid_t parent_ = -1;  // the session leader that waits for the program
+  pid_t pid_ = -1;
+  int status_pipe_ = -1;
+  std::optional<int> status_;
+  bool ReadStatus(int wait_ms);
+};
 
 // A TZ value that puts the local time of day at hh:mm:ss right now, and
 // waits first, when needed, so that the next half second stays inside that

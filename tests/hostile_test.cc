@@ -1,0 +1,268 @@
+// The real binary in a hostile environment: limits, signals, stalled and
+// non-blocking outputs, time zones that are no files. The return code stays
+// right, nothing reaches standard error, standard input is never read, the
+// terminal gets its colours back and nothing hangs.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/process.h"
+
+namespace hourgate::test {
+namespace {
+
+const std::string kProgram = HOURGATE_BINARY;
+const std::string kBrightWhite = "\x1b[0;97;40m";
+const std::string kReset = "\x1b[0m";
+const std::string kNoClock =
+    "ERROR!!!  The time of day could not be read...\r\n\r\n\a";
+
+// A token too long for a terminal's buffer, so that a run blocks in its
+// write until the test reads.
+const std::string kLongToken(130000, 'K');  // within the 128 KiB of one argument
+const std::vector<std::string> kBlockingArgs = {"08:00", kLongToken};
+const std::vector<std::string> kTerminalEnv = {"TERM=xterm", "PATH=/usr/bin:/bin"};
+
+// A folder of the test's own, removed at the end.
+class Scratch {
+ public:
+  Scratch() {
+    char name[] = "/tmp/hourgate-hostile-XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~Scratch() {
+    const std::string command = "rm -rf '" + path_ + "'";
+    EXPECT_EQ(system(command.c_str()), 0);
+  }
+  const std::string& path() const { return path_; }
+  std::string Fifo(const std::string& name) const {
+    const std::string file = path_ + "/" + name;
+    EXPECT_EQ(mkfifo(file.c_str(), 0600), 0);
+    return file;
+  }
+  std::string File(const std::string& name, const std::string& text) const {
+    const std::string file = path_ + "/" + name;
+    FILE* f = fopen(file.c_str(), "w");
+    fputs(text.c_str(), f);
+    fclose(f);
+    return file;
+  }
+
+ private:
+  std::string path_;
+};
+
+// A window of a few minutes around the current UTC time, and its verdict
+// as the debug line shows it.
+std::vector<std::string> WindowAroundUtcNow() {
+  const time_t now = time(nullptr);
+  tm utc{};
+  gmtime_r(&now, &utc);
+  const int minute = utc.tm_hour * 60 + utc.tm_min;
+  const int start = minute < 2 ? 0 : minute - 2;
+  const int end = minute > 23 * 60 + 57 ? 23 * 60 + 59 : minute + 2;
+  char a[16], b[16];
+  snprintf(a, sizeof a, "%02d:%02d", start / 60, start % 60);
+  snprintf(b, sizeof b, "%02d:%02d", end / 60, end % 60);
+  return {a, b, "/D"};
+}
+
+TEST(Hostile, FileSizeLimitFailsTheWriteNotTheCode) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  for (const Case& c : {Case{{"13:00", "14:00", "/D"}, 0}, Case{{"08:00", "17:00", "/D"}, 1},
+                        Case{{}, 0}}) {
+    const RunResult r = RunProgram(kProgram, {.args = c.args,
+                                              .env = {TzAt(12, 0, 0)},
+                                              .limits = {{RLIMIT_FSIZE, 0}}});
+    EXPECT_EQ(r.signal, 0) << c.args.size();
+    EXPECT_EQ(r.exit_code, c.code) << c.args.size();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(Hostile, SignalsTheCallerIgnoresStayIgnored) {
+  const std::vector<int> ignored = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+  TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv, ignored);
+  ASSERT_TRUE(run.WaitUntilBlocked());
+  for (const int s : ignored) ASSERT_EQ(kill(run.pid(), s), 0);
+  std::string out;
+  const int status = run.DrainToEnd(out);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(out.ends_with(kReset));
+  // Rows of 80: every byte of the token arrives, with the line ends of the
+  // wrap between.
+  EXPECT_EQ(std::count(out.begin(), out.end(), 'K'), kLongToken.size()) << "the output was cut";
+}
+
+// The terminal takes nothing more, and nobody reads: each ending signal
+// still ends the run at once, by that signal.
+TEST(Hostile, EndingSignalsEndARunBlockedOnAStalledTerminal) {
+  for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
+    ASSERT_TRUE(run.WaitUntilBlocked());
+    run.StallOutput();
+    ASSERT_EQ(kill(run.pid(), s), 0);
+    const std::optional<int> status = run.WaitForEnd(5000);
+    ASSERT_TRUE(status.has_value()) << "still running after signal " << s;
+    ASSERT_TRUE(WIFSIGNALED(*status)) << s;
+    EXPECT_EQ(WTERMSIG(*status), s);
+  }
+}
+
+// Ctrl-Z: the colours go back before the stop, and the run's colour comes
+// again when it continues.
+TEST(Hostile, StopPutsTheColoursBackAndContinuingSetsThemAgain) {
+  TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
+  ASSERT_TRUE(run.WaitUntilBlocked());
+  ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
+  const std::string before = run.DrainUntilStopped();
+  ASSERT_TRUE(run.Stopped());
+  ASSERT_TRUE(before.starts_with(kBrightWhite + "ERROR!!!  "));
+  EXPECT_TRUE(before.ends_with(kReset)) << before.substr(before.size() - 20);
+
+  ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
+  std::string after;
+  const int status = run.DrainToEnd(after);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(after.starts_with(kBrightWhite)) << after.substr(0, 20);
+  EXPECT_TRUE(after.ends_with(kReset));
+  const std::string all = before + after;
+  EXPECT_EQ(std::count(all.begin(), all.end(), 'K'), kLongToken.size());
+}
+
+// An ending signal that finds room on the terminal puts the colours back.
+TEST(Hostile, EndingSignalWithRoomOnTheTerminalPutsTheColoursBack) {
+  TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
+  ASSERT_TRUE(run.WaitUntilBlocked());
+  ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
+  run.DrainUntilStopped();
+  ASSERT_TRUE(run.Stopped());
+  // Held while stopped, delivered as the run continues.
+  ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+  ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
+  std::string out;
+  const int status = run.DrainToEnd(out, 5000);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(out.ends_with(kReset)) << out.substr(0, 40);
+  EXPECT_LT(out.size(), kLongToken.size()) << "the run ended before the signal";
+}
+
+struct ZoneCase {
+  std::string what;
+  std::vector<std::string> env;
+  Stdout stdout_to;
+};
+
+// Zones that name a FIFO, standard input or the terminal: no wait, no
+// input read, and the C library's answer for an unreadable zone, UTC.
+TEST(Hostile, ZonesThatAreNoFilesNeverHangOrReadInput) {
+  Scratch scratch;
+  const std::string fifo = scratch.Fifo("zone");
+  scratch.Fifo("Nowhere");
+  const ZoneCase cases[] = {
+      {"a FIFO", {"TZ=:" + fifo}, Stdout::kFile},
+      {"a FIFO without the colon", {"TZ=" + fifo}, Stdout::kFile},
+      {"a FIFO under TZDIR", {"TZDIR=" + scratch.path(), "TZ=Nowhere"}, Stdout::kFile},
+      {"standard input", {"TZ=:/dev/stdin"}, Stdout::kFile},
+      {"the terminal", {"TZ=:/dev/tty"}, Stdout::kTerminal},
+      {"a folder", {"TZ=:" + scratch.path()}, Stdout::kFile},
+  };
+  for (const ZoneCase& c : cases) {
+    const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(),
+                                              .env = c.env,
+                                              .stdout_to = c.stdout_to,
+                                              .stdin_data = "script input\n",
+                                              .timeout_ms = 5000});
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.exit_code, 1) << c.what << ": " << r.out;
+    EXPECT_EQ(r.stdin_left, "script input\n") << c.what;
+    EXPECT_EQ(r.err, "") << c.what;
+  }
+}
+
+// A rule string that names a FIFO under TZDIR is read as the rule, as the
+// C library reads any TZ for which it finds no zone file.
+TEST(Hostile, RuleNamingAFifoIsReadAsTheRule) {
+  Scratch scratch;
+  const std::string tz = TzAt(12, 0, 0);  // "TZ=HGT+hh:mm:ss"
+  scratch.Fifo(tz.substr(3));
+  const RunResult r = RunProgram(kProgram, {.args = {"11:59", "12:01", "15:00", "15:01", "/D"},
+                                            .env = {"TZDIR=" + scratch.path(), tz},
+                                            .timeout_ms = 5000});
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 1);
+}
+
+// With no descriptor free the zone file cannot be opened: no verdict in
+// UTC, but the usual error form and return code 0. A rule string needs no
+// file and still gives its verdict.
+TEST(Hostile, ZoneThatCannotBeOpenedIsAnError) {
+  Scratch scratch;
+  const std::string zone = scratch.File("zone", "not read\n");
+  RunResult r = RunProgram(kProgram, {.args = {"00:00", "23:59", "/D"},
+                                      .env = {"TZ=:" + zone},
+                                      .limits = {{RLIMIT_NOFILE, 3}}});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.out.starts_with(kNoClock)) << r.out.substr(0, 80);
+  EXPECT_EQ(r.err, "");
+
+  r = RunProgram(kProgram, {.args = {"11:59", "12:01", "/D"},
+                            .env = {TzAt(12, 0, 0)},
+                            .limits = {{RLIMIT_NOFILE, 3}}});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n");
+}
+
+// A pipe that its parent set non-blocking, read late: every byte arrives.
+TEST(Hostile, NonBlockingOutputLosesNothing) {
+  const std::string token(120000, 'N');
+  const RunResult r = RunProgram(kProgram, {.args = {"08:00", token},
+                                            .env = {TzAt(12, 0, 0)},
+                                            .stdout_to = Stdout::kSlowPipe,
+                                            .nonblocking_stdout = true});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.out.starts_with("ERROR!!!  \r\nInvalid time range entered = 08:00 " + token +
+                                "\r\n\r\n\a"));
+  EXPECT_TRUE(r.out.ends_with("Oct. 1989.\r\n")) << r.out.size();
+  EXPECT_EQ(r.err, "");
+}
+
+#ifndef HOURGATE_NO_ADDRESS_LIMIT
+// Words past the sixteenth token are never copied: with 1.7 MB of them
+// under a 4 MB address-space limit the run still gives its verdict.
+TEST(Hostile, IgnoredWordsCostNoMemory) {
+  std::vector<std::string> args = {"08:00", "17:00"};
+  for (int i = 0; i < 7; ++i) {
+    args.push_back("01:00");
+    args.push_back("01:01");
+  }
+  for (int i = 0; i < 17; ++i) args.push_back(std::string(100000, 'Z'));
+  const RunResult r = RunProgram(kProgram, {.args = args,
+                                            .env = {TzAt(12, 0, 0)},
+                                            .limits = {{RLIMIT_AS, 4 << 20}}});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+#endif
+
+}  // namespace
+}  // namespace hourgate::test
