@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "front/fake_system.h"
+#include "tests/emulator.h"
 
 namespace hourgate {
 namespace {
@@ -59,9 +60,8 @@ int ProbeReturnCode(const std::vector<std::string>& args) {
   const pid_t pid = fork();
   if (pid == 0) {
     std::vector<char*> argv;
-    std::string probe = HOURGATE_EXIT_PROBE;
-    argv.push_back(probe.data());
-    std::vector<std::string> copies = args;
+    std::vector<std::string> copies = test::CommandFor(HOURGATE_EXIT_PROBE);
+    copies.insert(copies.end(), args.begin(), args.end());
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(argv[0], argv.data());

@@ -1,32 +1,44 @@
 #!/usr/bin/env bash
-# Installs into a temporary prefix, renders the man page with warnings on,
-# builds the .deb and runs the binary unpacked from it.
+# Installs into a temporary prefix, checks the man page, builds the .deb and
+# the .rpm, has lintian and rpmlint look at them, and runs the binary
+# unpacked from each.
+#   install_test.sh BUILD_DIR SOURCE_DIR VERSION [EMULATOR...]
 set -u
 build=$1
 source=$2
+version=$3
+emulator=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passes=0
-failures=0
+source "$source/tests/lib.sh"
 check() {  # check WHAT COMMAND...
   local what=$1
   shift
-  if "$@"; then
-    passes=$((passes + 1))
-  else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-  fi
+  if "$@"; then pass; else fail "$what"; fi
 }
 runs_inside() {  # the binary answers 1 inside 00:00-23:59 and prints the line
   local out
-  out=$("$1" 00:00 23:59 /D)
+  # shellcheck disable=SC2086
+  out=$($emulator "$1" 00:00 23:59 /D)
   [ $? -eq 1 ] && [ "$out" = $'HOURGATE exit code = 1 \r' ]
 }
+stripped() { ! readelf -S "$1" 2>/dev/null | grep -q '\.symtab'; }
+
+expected_deb_arch=$(grep -o 'set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "[^"]*")' "$build/CPackConfig.cmake" | cut -d'"' -f2)
+[ -n "$expected_deb_arch" ] || expected_deb_arch=$(dpkg --print-architecture)
+expected_rpm_arch=$(grep -o 'set(CPACK_RPM_PACKAGE_ARCHITECTURE "[^"]*")' "$build/CPackConfig.cmake" | cut -d'"' -f2)
+[ -n "$expected_rpm_arch" ] || expected_rpm_arch=$(uname -m)
+
+# The tree: licence, changelog and man page agree with the version.
+check "LICENSE is the MIT licence" grep -q '^MIT License$' "$source/LICENSE"
+check "LICENSE names the project" grep -q '^Copyright (c) 2026 the HOURGATE project$' "$source/LICENSE"
+check "CHANGELOG.md starts with $version" \
+  test "$(grep -m1 '^## ' "$source/CHANGELOG.md" | cut -d' ' -f2)" = "$version"
+check "the man page carries $version" grep -q "^\\.TH HOURGATE 1 .*\"hourgate $version\"" "$source/doc/hourgate.1"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 check "installs bin/hourgate" test -x "$work/prefix/bin/hourgate"
-check "installs the man page" test -f "$work/prefix/share/man/man1/hourgate.1"
+check "installs the man page, gzipped" gzip -t "$work/prefix/share/man/man1/hourgate.1.gz"
 check "the installed binary runs" runs_inside "$work/prefix/bin/hourgate"
 
 page=$source/doc/hourgate.1
@@ -38,19 +50,59 @@ if command -v mandoc >/dev/null; then
 fi
 check "man -l renders the page" bash -c "man -l '$page' 2>/dev/null | grep -q 'EXIT STATUS'"
 
-(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
-deb=$(ls "$work"/package/hourgate_*.deb 2>/dev/null | head -n 1)
+# The .deb.
+(cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
+deb=$(ls "$work"/deb/hourgate_*.deb 2>/dev/null | head -n 1)
 check "cpack makes a .deb" test -n "$deb"
 if [ -n "$deb" ]; then
   contents=$(dpkg-deb -c "$deb")
-  check "the .deb holds the binary" grep -q './usr/bin/hourgate$' <<<"$contents"
-  check "the .deb holds the man page" grep -q './usr/share/man/man1/hourgate.1' <<<"$contents"
+  for file in ./usr/bin/hourgate ./usr/share/man/man1/hourgate.1.gz \
+      ./usr/share/doc/hourgate/copyright ./usr/share/doc/hourgate/changelog.gz \
+      ./usr/share/lintian/overrides/hourgate; do
+    check "the .deb holds $file" grep -q " $file\$" <<<"$contents"
+  done
   check "package name" test "$(dpkg-deb -f "$deb" Package)" = hourgate
   check "section" test "$(dpkg-deb -f "$deb" Section)" = utils
-  check "version from the project" grep -q '^[0-9]\+\.[0-9]\+\.[0-9]\+$' <<<"$(dpkg-deb -f "$deb" Version)"
+  check "version $version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
+  check "architecture $expected_deb_arch" test "$(dpkg-deb -f "$deb" Architecture)" = "$expected_deb_arch"
+  check "maintainer at a reserved domain" grep -q '\.invalid>$' <<<"$(dpkg-deb -f "$deb" Maintainer)"
   check "long description" test "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 3
   dpkg -x "$deb" "$work/unpacked"
+  check "the .deb's binary is stripped" stripped "$work/unpacked/usr/bin/hourgate"
+  check "the copyright file is machine-readable, MIT" \
+    grep -q '^License: MIT$' "$work/unpacked/usr/share/doc/hourgate/copyright"
+  check "the changelog is Debian's format for $version" \
+    bash -c "gzip -dc '$work/unpacked/usr/share/doc/hourgate/changelog.gz' | head -n 1 | grep -qx 'hourgate ($version) unstable; urgency=medium'"
   check "the unpacked binary runs" runs_inside "$work/unpacked/usr/bin/hourgate"
+  report=$(lintian "$deb" 2>/dev/null)
+  check "lintian finds no error and no warning: $report" test -z "$(grep -E '^[EW]:' <<<"$report")"
 fi
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+
+# The .rpm.
+(cd "$build" && cpack -G RPM -B "$work/rpm" >/dev/null 2>&1)
+rpm=$(ls "$work"/rpm/hourgate-*.rpm 2>/dev/null | head -n 1)
+check "cpack makes an .rpm" test -n "$rpm"
+if [ -n "$rpm" ]; then
+  query() { rpm -qp --queryformat "%{$1}" "$rpm" 2>/dev/null; }
+  check "rpm licence MIT" test "$(query LICENSE)" = MIT
+  check "rpm version $version" test "$(query VERSION)" = "$version"
+  check "rpm architecture $expected_rpm_arch" test "$(query ARCH)" = "$expected_rpm_arch"
+  check "rpm packager" grep -q '\.invalid>$' <<<"$(query PACKAGER)"
+  check "rpm summary of our own" test "$(query SUMMARY)" = \
+    "Tell by the return code whether now is inside a time window"
+  check "rpm description of our own" grep -q '^hourgate takes up to eight pairs' <<<"$(query DESCRIPTION)"
+  files=$(rpm -qlp "$rpm" 2>/dev/null)
+  for file in /usr/bin/hourgate /usr/share/man/man1/hourgate.1.gz /usr/share/licenses/hourgate/LICENSE; do
+    check "the .rpm holds $file" grep -qx "$file" <<<"$files"
+  done
+  for dir in /usr /usr/bin /usr/share /usr/share/man /usr/share/man/man1 /usr/share/licenses; do
+    check "the .rpm does not own $dir" bash -c "! grep -qx '$dir' <<<'$files'"
+  done
+  lint=$(rpmlint -c "$source/packaging/rpmlint.toml" -r "$source/packaging/rpmlintrc" "$rpm" 2>&1)
+  check "rpmlint finds no error: $lint" grep -q ' 0 errors' <<<"$lint"
+  mkdir -p "$work/rpm-unpacked"
+  (cd "$work/rpm-unpacked" && rpm2cpio "$rpm" | cpio -idm --quiet)
+  check "the .rpm's binary is stripped" stripped "$work/rpm-unpacked/usr/bin/hourgate"
+  check "the .rpm's binary runs" runs_inside "$work/rpm-unpacked/usr/bin/hourgate"
+fi
+finish

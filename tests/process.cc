@@ -1,5 +1,7 @@
 #include "tests/process.h"
 
+#include "tests/emulator.h"
+
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
@@ -102,7 +104,7 @@ struct Argv {
 RunResult RunProgram(const std::string& path, const RunOptions& options) {
   std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
   env.insert(env.end(), options.env.begin(), options.env.end());
-  std::vector<std::string> args = {path};
+  std::vector<std::string> args = CommandFor(path);
   args.insert(args.end(), options.args.begin(), options.args.end());
   Argv argv(args), envp(env);
 
@@ -212,7 +214,7 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
 TerminalRun::TerminalRun(const std::string& path, const std::vector<std::string>& args,
                          const std::vector<std::string>& env,
                          const std::vector<int>& ignored_signals) {
-  std::vector<std::string> all = {path};
+  std::vector<std::string> all = CommandFor(path);
   all.insert(all.end(), args.begin(), args.end());
   Argv argv(all), envp(env);
   int status_fds[2], pid_fds[2];

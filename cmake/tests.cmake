@@ -1,0 +1,133 @@
+# The test suite: unit tests beside their code, end-to-end tests of the
+# built binary, the terminal, the README's example and the packages. In a
+# cross build every test that starts a built program starts it through
+# CMAKE_CROSSCOMPILING_EMULATOR.
+
+if(CMAKE_CROSSCOMPILING)
+  # No GoogleTest is installed for the target: build it from the sources
+  # that Debian's googletest package ships.
+  if(EXISTS /usr/src/googletest/CMakeLists.txt)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    if(NOT TARGET GTest::gtest_main)
+      add_library(GTest::gtest_main ALIAS gtest_main)
+    endif()
+  endif()
+else()
+  find_package(GTest)
+endif()
+if(NOT TARGET GTest::gtest_main)
+  set(reason "GoogleTest was not found when this build was configured, so no test was built: install it (Debian package libgtest-dev, or googletest) and configure again.")
+  message(WARNING "${reason} hourgate itself builds.")
+  add_test(NAME googletest_missing
+    COMMAND ${CMAKE_COMMAND} "-DREASON=${reason}" -P ${PROJECT_SOURCE_DIR}/cmake/fail.cmake)
+  return()
+endif()
+include(GoogleTest)
+
+set(emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+string(REPLACE ";" "|" emulator_words "${emulator}")
+
+add_executable(hourgate_unit_tests
+  timewindow/tokenizer_test.cc
+  timewindow/time_field_test.cc
+  timewindow/window_test.cc
+  platform/cp437_test.cc
+  front/console_test.cc
+  front/exit_status_test.cc
+  front/hourgate_test.cc)
+target_link_libraries(hourgate_unit_tests PRIVATE hourgate_front GTest::gtest_main)
+
+if(WIN32)
+  # One Wine start for the whole unit suite, not one a test.
+  add_test(NAME windows_unit_tests COMMAND hourgate_unit_tests)
+  # The built hourgate.exe under Wine: exact bytes, return codes, and a
+  # batch file run by cmd.exe.
+  add_test(NAME windows_end_to_end
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_test.sh
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate>
+      ${PROJECT_SOURCE_DIR}/tests/windows_branch.bat)
+  return()
+endif()
+
+gtest_discover_tests(hourgate_unit_tests DISCOVERY_TIMEOUT 60)
+add_executable(hourgate_exit_probe front/exit_status_probe.cc)
+target_link_libraries(hourgate_exit_probe PRIVATE hourgate_front)
+target_compile_definitions(hourgate_unit_tests PRIVATE
+  HOURGATE_EXIT_PROBE="$<TARGET_FILE:hourgate_exit_probe>")
+if(emulator)
+  target_compile_definitions(hourgate_unit_tests PRIVATE HOURGATE_EMULATOR="${emulator_words}")
+endif()
+
+# End-to-end: the shipped binary, run as a separate process.
+add_executable(hourgate_e2e_tests
+  tests/e2e_test.cc tests/failure_test.cc tests/hostile_test.cc tests/process.cc)
+target_link_libraries(hourgate_e2e_tests PRIVATE hourgate_platform GTest::gtest_main util)
+target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_BINARY="$<TARGET_FILE:hourgate>")
+add_dependencies(hourgate_e2e_tests hourgate)
+if(emulator)
+  target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_EMULATOR="${emulator_words}")
+endif()
+if(HOURGATE_SANITIZE OR emulator)
+  # A sanitized binary reserves its shadow memory, and an emulator its own
+  # address space: an address-space limit there says nothing of hourgate.
+  target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_NO_ADDRESS_LIMIT)
+endif()
+gtest_discover_tests(hourgate_e2e_tests DISCOVERY_TIMEOUT 60)
+
+# The shell tests start "hourgate" from this folder: the binary itself, or
+# a script that starts it through the emulator.
+set(run_dir ${CMAKE_BINARY_DIR}/run)
+if(emulator)
+  list(JOIN emulator " " emulator_line)
+  file(GENERATE OUTPUT ${run_dir}/hourgate
+    CONTENT "#!/bin/sh\nexec ${emulator_line} $<TARGET_FILE:hourgate> \"$@\"\n"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                     WORLD_READ WORLD_EXECUTE)
+else()
+  file(GENERATE OUTPUT ${run_dir}/hourgate
+    CONTENT "#!/bin/sh\nexec $<TARGET_FILE:hourgate> \"$@\"\n"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                     WORLD_READ WORLD_EXECUTE)
+endif()
+
+find_program(TMUX tmux)
+if(TMUX)
+  add_test(NAME terminal_screens
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/terminal_test.sh ${run_dir}/hourgate)
+else()
+  message(WARNING "tmux not found: the terminal tests are left out")
+endif()
+add_test(NAME readme_shell_example
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/readme_example_test.sh
+    ${run_dir} ${PROJECT_SOURCE_DIR}/README.md)
+
+# Start-up cost: instruction counts are stable under load, so they are a
+# check; wall time and memory stay in the benchmark's table. An emulated
+# binary cannot be counted, so there the check is not registered.
+find_program(VALGRIND valgrind)
+if(VALGRIND AND NOT HOURGATE_SANITIZE AND NOT emulator)
+  add_test(NAME startup_instructions
+    COMMAND ${CMAKE_COMMAND} -E env "CC=${CMAKE_C_COMPILER}"
+      bash ${PROJECT_SOURCE_DIR}/bench/startup.sh --check --instructions-only
+      $<TARGET_FILE:hourgate>)
+endif()
+
+# The packages: what they hold, what lintian and rpmlint say, and the binary
+# run from each.
+set(package_tools dpkg-deb lintian rpmbuild rpmlint rpm2cpio cpio groff man)
+set(missing "")
+foreach(tool IN LISTS package_tools)
+  find_program(tool_${tool} ${tool})
+  if(NOT tool_${tool})
+    list(APPEND missing ${tool})
+  endif()
+endforeach()
+if(missing)
+  message(WARNING "the package checks are left out; missing: ${missing}")
+else()
+  add_test(NAME install_and_package
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install_test.sh
+      ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} "${emulator_line}")
+endif()
