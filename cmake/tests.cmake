@@ -74,7 +74,27 @@ if(HOURGATE_SANITIZE OR emulator)
   # address space: an address-space limit there says nothing of hourgate.
   target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_NO_ADDRESS_LIMIT)
 endif()
+if(emulator)
+  # The emulator needs descriptors of its own, so a limit of three leaves
+  # the program none to test with.
+  target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_NO_DESCRIPTOR_LIMIT)
+endif()
+# A copy of hourgate whose clock fails, as a 32-bit clock does past 2038.
+add_executable(hourgate_clock_fails main.cc tests/clock_fails.cc)
+target_link_libraries(hourgate_clock_fails PRIVATE hourgate_front)
+target_link_options(hourgate_clock_fails PRIVATE
+  -Wl,--wrap=clock_gettime -Wl,--wrap=__clock_gettime64)
+target_compile_definitions(hourgate_e2e_tests PRIVATE
+  HOURGATE_CLOCK_FAILS_BINARY="$<TARGET_FILE:hourgate_clock_fails>")
+add_dependencies(hourgate_e2e_tests hourgate_clock_fails)
 gtest_discover_tests(hourgate_e2e_tests DISCOVERY_TIMEOUT 60)
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # The clock and the zone are read through the 64-bit time calls.
+  add_test(NAME time_calls_are_64_bit
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/time64_test.sh ${CMAKE_NM}
+      $<TARGET_FILE:hourgate_platform>)
+endif()
 
 # The shell tests start "hourgate" from this folder: the binary itself, or
 # a script that starts it through the emulator.

@@ -210,6 +210,7 @@ TEST(Hostile, RuleNamingAFifoIsReadAsTheRule) {
   EXPECT_EQ(r.exit_code, 1);
 }
 
+#ifndef HOURGATE_NO_DESCRIPTOR_LIMIT
 // With no descriptor free the zone file cannot be opened: no verdict in
 // UTC, but the usual error form and return code 0. A rule string needs no
 // file and still gives its verdict.
@@ -228,6 +229,18 @@ TEST(Hostile, ZoneThatCannotBeOpenedIsAnError) {
                             .limits = {{RLIMIT_NOFILE, 3}}});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n");
+}
+#endif
+
+// A clock that fails (as a 32-bit one does past 2038) gives no verdict.
+TEST(Hostile, FailingClockIsAnErrorNotAVerdict) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"00:00", "00:00", "/D"}, {"00:00", "23:59"}}) {
+    const RunResult r = RunProgram(HOURGATE_CLOCK_FAILS_BINARY, {.args = args});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.out.starts_with(kNoClock)) << r.out.substr(0, 80);
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 // A pipe that its parent set non-blocking, read late: every byte arrives.

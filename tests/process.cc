@@ -235,6 +235,10 @@ TerminalRun::TerminalRun(const std::string& path, const std::vector<std::string>
     if (child == 0) {
       setpgid(0, 0);
       for (const int s : ignored_signals) signal(s, SIG_IGN);
+      // hourgate writes nothing there; an emulator's own report of a signal
+      // must not block on the stalled terminal.
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
       const rlimit no_core{0, 0};  // SIGQUIT ends it without a core file
       setrlimit(RLIMIT_CORE, &no_core);
       execve(argv.get()[0], argv.get(), envp.get());

@@ -1,0 +1,15 @@
+# Shared by the Linux cross toolchain files: Debian's cross compiler for
+# HOURGATE_TRIPLE, its sysroot, and qemu-user to run what it builds.
+# HOURGATE_QEMU empty: the host runs the target's binaries itself.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${HOURGATE_TRIPLE}-gcc)
+set(CMAKE_CXX_COMPILER ${HOURGATE_TRIPLE}-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/${HOURGATE_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+if(HOURGATE_QEMU)
+  find_program(HOURGATE_QEMU_PATH ${HOURGATE_QEMU} REQUIRED)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${HOURGATE_QEMU_PATH} -L /usr/${HOURGATE_TRIPLE})
+endif()
