@@ -23,6 +23,8 @@ binary=${binary:-$here/../build/hourgate}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The floor is built by the compiler that built hourgate (CC), so that
+# both start from the same C library.
 cc=${CC:-gcc}
 "$cc" -O2 -static "$here/floor.c" -o "$work/floor"
 "$cc" -O2 -static "$here/floor_clock.c" -o "$work/floor_clock"
@@ -53,7 +55,13 @@ programs=(
   "C++, static libstdc++|$work/cxx_static_libstdcxx"
 )
 
+# A count that did not happen is a failure, never a pass.
+measured() { [[ "$1" =~ ^[0-9]+$ ]] && [ "$1" -gt 0 ]; }
 floor=$(instructions "$work/floor")
+if ! measured "$floor"; then
+  echo "FAIL: valgrind could not count the floor's instructions (got '$floor')"
+  exit 1
+fi
 declare -A wall
 if [ "$instructions_only" -eq 0 ] && command -v hyperfine >/dev/null && command -v python3 >/dev/null; then
   commands=()
@@ -82,6 +90,11 @@ for i in "${!programs[@]}"; do
   command=${programs[$i]#*|}
   # shellcheck disable=SC2086
   count=$(instructions $command)
+  if ! measured "$count"; then
+    echo "| $name | not measured | - |"
+    [ "$i" -lt 2 ] && failed=1
+    continue
+  fi
   row="| $name | $count | $(ratio "$count" "$floor") |"
   if [ "$i" -lt 2 ] && awk -v r="$(ratio "$count" "$floor")" 'BEGIN { exit !(r > 1.30) }'; then
     failed=1
@@ -101,7 +114,7 @@ done
 
 if [ "$check" -eq 1 ]; then
   if [ "$failed" -eq 1 ]; then
-    echo "FAIL: hourgate takes more than 1.3 times the floor's instructions"
+    echo "FAIL: hourgate was not measured, or takes more than 1.3 times the floor's instructions"
     exit 1
   fi
   echo "instruction check: 2 paths within 1.3 times the floor"

@@ -129,7 +129,7 @@ add_test(NAME readme_shell_example
 find_program(VALGRIND valgrind)
 if(VALGRIND AND NOT HOURGATE_SANITIZE AND NOT emulator)
   add_test(NAME startup_instructions
-    COMMAND ${CMAKE_COMMAND} -E env "CC=${CMAKE_C_COMPILER}"
+    COMMAND ${CMAKE_COMMAND} -E env "CC=${CMAKE_C_COMPILER}" "CXX=${CMAKE_CXX_COMPILER}"
       bash ${PROJECT_SOURCE_DIR}/bench/startup.sh --check --instructions-only
       $<TARGET_FILE:hourgate>)
 endif()
