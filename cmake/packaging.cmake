@@ -3,7 +3,7 @@
 
 set(HOURGATE_MAINTAINER "HOURGATE maintainers <maintainers@hourgate.invalid>"
     CACHE STRING "Maintainer and packager named in the packages")
-set(HOURGATE_SUMMARY "tell by the return code whether now is inside a time window")
+set(HOURGATE_SUMMARY "${PROJECT_DESCRIPTION}")
 set(HOURGATE_DESCRIPTION
 "hourgate takes up to eight pairs of hh:mm times, reads the clock once, and
 ends with return code 1 when the current time lies inside a pair, else 0.
@@ -12,14 +12,20 @@ prints it, and a bad command line gets an error line and a usage text.")
 
 set(CPACK_PACKAGE_NAME hourgate)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "the HOURGATE project")
+set(CPACK_PACKAGE_VENDOR "${HOURGATE_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "${HOURGATE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${HOURGATE_SUMMARY}")
 set(CPACK_PACKAGE_DESCRIPTION "${HOURGATE_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
+  # The manual as plain text, rendered by the build host's groff.
+  find_program(GROFF groff REQUIRED)
+  add_custom_command(OUTPUT hourgate.txt
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DPAGE=${PROJECT_SOURCE_DIR}/doc/hourgate.1
+      -DOUT=${PROJECT_BINARY_DIR}/hourgate.txt -P ${PROJECT_SOURCE_DIR}/cmake/plain_manual.cmake
+    DEPENDS doc/hourgate.1 cmake/plain_manual.cmake VERBATIM)
+  add_custom_target(hourgate_manual_text ALL DEPENDS hourgate.txt)
   # Unzipped next to the batch files that call it: everything at the top.
   install(TARGETS hourgate RUNTIME DESTINATION .)
   install(FILES README.md LICENSE "${PROJECT_BINARY_DIR}/hourgate.txt" DESTINATION .)
@@ -34,6 +40,8 @@ if(WIN32)
   return()
 endif()
 
+# The Windows link strips already, and a second strip would change its bytes.
+set(CPACK_STRIP_FILES ON)
 include(${CMAKE_CURRENT_LIST_DIR}/debian_files.cmake)
 find_program(GZIP gzip)
 set(man_page "${PROJECT_SOURCE_DIR}/doc/hourgate.1")

@@ -1,30 +1,17 @@
-// The system layer on Windows: the raw command line, the console's own
-// attributes, and ExitProcess.
+// The system layer on Windows: the raw command line, the local time, the
+// console (console-win32.cc) and ExitProcess.
 #include <windows.h>
 
 #include <new>
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/console-win32.h"
+#include "platform/program_name.h"
 #include "platform/system.h"
 
 namespace hourgate {
 namespace {
-
-// The command line after the program's name, split off the way Windows
-// does it: a quoted first word ends at its closing quote, an unquoted one
-// at the first blank. The rest is kept as typed.
-std::wstring_view AfterProgramName(std::wstring_view line) {
-  size_t i = 0;
-  if (!line.empty() && line[0] == L'"') {
-    const size_t close = line.find(L'"', 1);
-    i = close == std::wstring_view::npos ? line.size() : close + 1;
-  } else {
-    while (i < line.size() && line[i] != L' ' && line[i] != L'\t') ++i;
-  }
-  return line.substr(i);
-}
 
 void WriteAllFile(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -38,78 +25,6 @@ void WriteAllFile(HANDLE handle, std::string_view bytes) {
   }
 }
 
-// The attribute the console had at start, for the Ctrl-C handler.
-HANDLE g_console = INVALID_HANDLE_VALUE;
-WORD g_start_attribute = 0x07;
-
-BOOL WINAPI RestoreOnBreak(DWORD) {
-  SetConsoleTextAttribute(g_console, g_start_attribute);
-  return FALSE;  // the default handler then ends the process
-}
-
-// The console window: characters with the PC attribute byte, through the
-// console's own attributes; glyphs of the PC character set, so control
-// bytes show and act on nothing.
-class ConsoleScreen final : public Screen {
- public:
-  void Open(HANDLE handle) {
-    handle_ = handle;
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(handle, &info)) {
-      start_attribute_ = info.wAttributes;
-      start_column_ = info.dwCursorPosition.X + 1;
-    }
-    current_attribute_ = start_attribute_;
-    // Without the console's own wrap the cursor stays in the last column
-    // until the next line end, as the console's rules expect; the program
-    // writes every wrap as a line end itself.
-    if (GetConsoleMode(handle, &start_mode_)) {
-      SetConsoleMode(handle, start_mode_ & ~DWORD{ENABLE_WRAP_AT_EOL_OUTPUT});
-    }
-    g_console = handle;
-    g_start_attribute = start_attribute_;
-    SetConsoleCtrlHandler(RestoreOnBreak, TRUE);
-  }
-
-  int CursorColumn() override { return start_column_; }
-
-  void Put(uint8_t byte, uint8_t attribute) override {
-    if (attribute != current_attribute_) {
-      Flush();
-      SetConsoleTextAttribute(handle_, attribute);
-      current_attribute_ = attribute;
-    }
-    pending_ += static_cast<wchar_t>(Cp437Glyph(byte));
-  }
-
-  void LineEnd() override { pending_ += L"\r\n"; }
-
-  void Flush() override {
-    if (pending_.empty()) return;
-    DWORD written = 0;
-    WriteConsoleW(handle_, pending_.data(), static_cast<DWORD>(pending_.size()),
-                  &written, nullptr);
-    pending_.clear();
-  }
-
-  void Restore() override {
-    Flush();
-    if (current_attribute_ != start_attribute_) {
-      SetConsoleTextAttribute(handle_, start_attribute_);
-      current_attribute_ = start_attribute_;
-    }
-    SetConsoleMode(handle_, start_mode_);
-  }
-
- private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-  WORD start_attribute_ = 0x07;
-  WORD current_attribute_ = 0x07;
-  DWORD start_mode_ = 0;
-  int start_column_ = 1;
-  std::wstring pending_;
-};
-
 class Win32System final : public System {
  public:
   Win32System() : stdout_(GetStdHandle(STD_OUTPUT_HANDLE)) {
@@ -118,15 +33,21 @@ class Win32System final : public System {
     if (on_console_) screen_.Open(stdout_);
   }
 
+  // The command line after the program's name, kept as typed, in the
+  // bytes of the console's input code page (a DOS program's view), or of
+  // the OEM code page when there is no console.
   std::string CommandTail() override {
-    const std::wstring_view tail = AfterProgramName(GetCommandLineW());
+    const std::wstring_view line = GetCommandLineW();
+    const std::wstring_view tail = line.substr(ProgramNameLength(line));
     if (tail.empty()) return {};
-    const int size = WideCharToMultiByte(CP_OEMCP, 0, tail.data(),
-                                         static_cast<int>(tail.size()), nullptr,
-                                         0, nullptr, nullptr);
+    UINT code_page = GetConsoleCP();
+    if (code_page == 0) code_page = CP_OEMCP;
+    const int length = static_cast<int>(tail.size());
+    const int size =
+        WideCharToMultiByte(code_page, 0, tail.data(), length, nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    WideCharToMultiByte(CP_OEMCP, 0, tail.data(), static_cast<int>(tail.size()),
-                        bytes.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(code_page, 0, tail.data(), length, bytes.data(), size, nullptr,
+                        nullptr);
     return bytes;
   }
 
@@ -138,12 +59,12 @@ class Win32System final : public System {
 
   Screen* ScreenOnStdout() override { return on_console_ ? &screen_ : nullptr; }
 
+  // The console's width on the console; redirected output is laid out for
+  // 80 columns, whatever console standard error shows.
   int ScreenWidth() override {
-    for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-      CONSOLE_SCREEN_BUFFER_INFO info{};
-      if (GetConsoleScreenBufferInfo(GetStdHandle(which), &info)) {
-        return info.dwSize.X > 0 ? info.dwSize.X : 80;
-      }
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (on_console_ && GetConsoleScreenBufferInfo(stdout_, &info) && info.dwSize.X > 0) {
+      return info.dwSize.X;
     }
     return 80;
   }

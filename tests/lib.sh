@@ -51,19 +51,32 @@ no_times_rows() {
 }
 
 # Runs a command line in a fresh tmux pane of the given width and prints the
-# screen (flags -e: with colours) once the shell has printed DONE-MARK.
+# screen (flags -e: with colours) once the shell has printed DONE-MARK and,
+# when a fourth argument is given, once the screen also matches that
+# extended regular expression (a renderer may still be catching up), within
+# ten seconds. The pane's shell gets a clean environment: PATH, TERM, LANG
+# (SCREEN_LANG, else C.UTF-8), and WINEPREFIX and WINEDEBUG when set, so
+# Wine uses the test's own prefix.
 tmux_panes=0
 tmux_socket=hourgate-test-$$
 trap 'for n in $(seq "$tmux_panes"); do tmux -L "$tmux_socket-$n" kill-server 2>/dev/null; done' EXIT
 screen_after() {
-  local width=$1 line=$2 flags=$3
+  local width=$1 line=$2 flags=$3 settled=${4:-}
   tmux_panes=$((tmux_panes + 1))
   local server=(tmux -u -L "$tmux_socket-$tmux_panes" -f /dev/null)
+  local env=(PATH=/usr/bin:/bin TERM=screen "LANG=${SCREEN_LANG:-C.UTF-8}" "PS1='$ '")
+  [ -n "${WINEPREFIX:-}" ] && env+=("WINEPREFIX=$WINEPREFIX")
+  env+=("WINEDEBUG=${WINEDEBUG:--all}")
   "${server[@]}" new-session -d -x "$width" -y 50 \
-    "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 WINEDEBUG=-all PS1='$ ' bash --norc --noprofile"
+    "env -i ${env[*]} bash --norc --noprofile"
   "${server[@]}" send-keys "clear; $line; echo DONE-MARK" Enter
-  for _ in $(seq 400); do
-    "${server[@]}" capture-pane -p | grep -q '^DONE-MARK' && break
+  local screen
+  for _ in $(seq 200); do
+    if "${server[@]}" capture-pane -p | grep -q '^DONE-MARK'; then
+      [ -z "$settled" ] && break
+      screen=$("${server[@]}" capture-pane -p $flags)
+      grep -qE "$settled" <<<"$screen" && break
+    fi
     sleep 0.05
   done
   "${server[@]}" capture-pane -p $flags

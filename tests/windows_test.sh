@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # The Windows build under Wine: return codes and the exact bytes written to
 # a redirected file, the clock fixed through TZ (and once with faketime),
-# and a batch file run by cmd.exe that branches on the return code.
+# batch files run by cmd.exe that branch on the return code and start the
+# program the usual ways, and Wine's console drawn in a terminal: rows,
+# colours, code pages. WINEPREFIX is the suite's own.
+#   windows_test.sh WINE EXE TESTS_DIR
 set -u
 wine=$1
 exe=$2
-batch=$3
+tests=$3
+batch=$tests/windows_branch.bat
+[ -n "${WINEPREFIX:-}" ] || { echo "FAIL: no WINEPREFIX of the suite's own"; exit 1; }
 export WINEDEBUG=-all
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
@@ -78,6 +83,16 @@ for moment in "12 30 inside/level 0/error gave 0" "13 30 inside/level 1/error ga
     fail "batch file at $1:$2 printed: $got"
 done
 
+# The program name as batch files write it: a quoted folder, a quoted path,
+# a folder with a blank in its name, CALL.
+mkdir -p "$work/batch dir" "$WINEPREFIX/drive_c/Program Files/HG"
+cp "$exe" "$work/batch dir/hourgate.exe"
+cp "$exe" "$WINEPREFIX/drive_c/Program Files/HG/hourgate.exe"
+cp "$tests/windows_program_name.bat" "$work/batch dir/idioms.bat"
+got=$(cd "$work/batch dir" && "$wine" cmd /c idioms.bat | tr -d '\r')
+expected=$'quoted folder 1\nquoted path 1\nprogram files 1\ncall 1'
+[ "$got" = "$expected" ] && pass || fail "program names in a batch file: $got"
+
 # On a console (Wine's, drawn in a tmux pane): rows wrapped by the program
 # alone, the console's own colours, glyphs for control bytes, and the
 # colour put back for the shell.
@@ -90,8 +105,43 @@ $(diff <(echo "$expected") <(echo "$actual"))"
   grep -q $'\e\\[97mERROR!!!  Invalid time range entered = 08:00 ☺←\\[31M' <<<"$coloured" &&
     pass || fail "console error line: $(grep ERROR <<<"$coloured" | cat -v)"
   if grep -q $'\e\\[31m' <<<"$coloured"; then fail "the token recoloured the console"; else pass; fi
+  # Wine's renderer may send its reset after the shell's mark: wait for it.
+  coloured=$(screen_after 80 "$wine $exe 08:00" -e $'^\e\\[39mDONE-MARK')
   grep -q $'^\e\\[39mDONE-MARK' <<<"$coloured" && pass ||
     fail "the shell's output after the run is not in its own colours"
+
+  # Redirected output is laid out for 80 columns, whatever the console is.
+  screen_after 40 "$wine $exe 8:00 17:00 > $work/w.txt" "" >/dev/null
+  head -n 1 "$work/w.txt" | grep -q $'^ERROR!!!  Invalid time range entered = 8:00 17:00\r$' &&
+    pass || fail "redirected from a 40-column console: $(head -n 2 "$work/w.txt" | cat -A)"
+
+  for locale in ru_RU de_DE; do
+    locale -a | grep -qix "$locale.utf-\?8" ||
+      fail "locale $locale.UTF-8 is missing (localedef -i $locale -f UTF-8 $locale.UTF-8)"
+  done
+  # Code pages: the tail read in the console's input code page, drawn in
+  # its output code page; a redirected file holds the bytes as read.
+  check_echo() {  # check_echo WHAT LANG COMMAND-PREFIX TEXT
+    local shown
+    shown=$(SCREEN_LANG=$2 screen_after 80 "$3$exe 08:00 $4$5" "" | grep -a 'ERROR!!!')
+    [ "$shown" = "ERROR!!!  Invalid time range entered = 08:00 $4" ] && pass ||
+      fail "$1: $shown"
+  }
+  check_echo "OEM 866 (ru_RU)" ru_RU.UTF-8 "$wine " "Дата" ""
+  check_echo "OEM 850 (de_DE)" de_DE.UTF-8 "$wine " "ØÀß" ""
+  check_echo "chcp 850 on a 437 system" C.UTF-8 "$wine cmd /c 'chcp 850 >nul & " "ø" "'"
+  check_echo "chcp 65001" C.UTF-8 "$wine cmd /c 'chcp 65001 >nul & " "ø" "'"
+  # Control bytes show as the PC glyphs in every code page.
+  shown=$(SCREEN_LANG=ru_RU.UTF-8 screen_after 80 "$wine $exe 08:00 \$'\\x01Д\\x7f'" "" | grep -a 'ERROR!!!')
+  [ "$shown" = "ERROR!!!  Invalid time range entered = 08:00 ☺Д⌂" ] && pass ||
+    fail "control bytes under OEM 866: $shown"
+  wine_path=$("$wine" winepath -w "$work/u8.txt" 2>/dev/null | tr -d '\r')
+  screen_after 80 "$wine cmd /c 'chcp 65001 >nul & $exe 08:00 ø > $wine_path'" "" >/dev/null
+  head -c 60 "$work/u8.txt" | grep -qa $'08:00 \xc3\xb8\r' && pass ||
+    fail "chcp 65001, redirected: $(head -c 60 "$work/u8.txt" | od -An -c | tail -n 2)"
+  LANG=ru_RU.UTF-8 "$wine" "$exe" 08:00 Дата > "$work/866.txt"
+  head -c 60 "$work/866.txt" | grep -qa $'08:00 \x84\xa0\xe2\xa0\r' && pass ||
+    fail "OEM 866, redirected: $(head -c 60 "$work/866.txt" | od -An -tx1 | tail -n 1)"
 else
   echo "(tmux missing: the console is not checked)"
 fi

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The Windows exe and zip as built, without running them: the PE format of
+# the target, imports of system DLLs only, no debug sections, no link time
+# stamp, the version resource and the manifest, the same bytes from a second
+# build in another folder, and the zip with everything at its top.
+#   windows_exe_test.sh OBJDUMP EXE BUILD_DIR SOURCE_DIR VERSION POINTER_SIZE TOOLCHAIN
+set -u
+objdump=$1
+exe=$2
+build=$3
+source=$4
+version=$5
+pointer_size=$6
+toolchain=$7
+source "$source/tests/lib.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+headers=$("$objdump" -p "$exe")
+if [ "$pointer_size" = 8 ]; then format=pei-x86-64; magic=PE32+; else format=pei-i386; magic=PE32; fi
+"$objdump" -f "$exe" | grep -q "file format $format" && pass || fail "not $format"
+grep -q "Magic.*($magic)" <<<"$headers" && pass || fail "not $magic"
+dlls=$(grep 'DLL Name:' <<<"$headers" | awk '{print tolower($3)}' | sort -u | tr '\n' ' ')
+[ "$dlls" = "kernel32.dll msvcrt.dll " ] && pass || fail "imports: $dlls"
+if "$objdump" -h "$exe" | grep -q '\.debug'; then fail "debug sections in a release"; else pass; fi
+grep -q 'Time/Date.*1970' <<<"$headers" && pass || fail "a link time stamp: $(grep Time/Date <<<"$headers")"
+
+# The version resource's strings are UTF-16; the manifest is plain text.
+resource=$(strings -el "$exe")
+for pair in "ProductName:hourgate" "FileVersion:$version" "ProductVersion:$version" \
+    "FileDescription:tell by the return code whether now is inside a time window" \
+    "LegalCopyright:Copyright (c) 2026 the HOURGATE project, MIT licence" \
+    "OriginalFilename:hourgate.exe"; do
+  grep -A1 -x "${pair%%:*}" <<<"$resource" | tail -n 1 | grep -qxF "${pair#*:}" && pass ||
+    fail "version resource: ${pair%%:*} is not '${pair#*:}'"
+done
+manifest=$(strings "$exe" | sed -n '/<assembly/,/<\/assembly>/p')
+grep -q 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' <<<"$manifest" && pass ||
+  fail "no manifest naming Windows 10 and 11"
+grep -q 'requestedExecutionLevel level="asInvoker"' <<<"$manifest" && pass ||
+  fail "the manifest asks for no execution level"
+
+# Reproducible: a second build of the same sources, elsewhere.
+cmake -S "$source" -B "$work/again" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DHOURGATE_TESTS=OFF >/dev/null &&
+  cmake --build "$work/again" --target hourgate -j4 >/dev/null &&
+  cmp -s "$exe" "$work/again/hourgate.exe" && pass ||
+  fail "a second build gives other bytes"
+
+# The zip: everything at the top, for unzipping next to batch files.
+(cd "$build" && cpack -G ZIP -B "$work/zip" >/dev/null)
+if [ "$pointer_size" = 8 ]; then bits=win64; else bits=win32; fi
+zip=$work/zip/hourgate-$version-$bits.zip
+if [ -f "$zip" ]; then
+  listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+  [ "$listed" = "LICENSE README.md hourgate.exe hourgate.txt " ] && pass || fail "the zip holds: $listed"
+  unzip -q "$zip" -d "$work/unzipped"
+  cmp -s "$exe" "$work/unzipped/hourgate.exe" && pass || fail "the zip's exe is not the built one"
+  grep -q $'^EXIT STATUS\r$' "$work/unzipped/hourgate.txt" && pass ||
+    fail "the manual is not plain text with CR LF line ends"
+  if grep -q $'\b' "$work/unzipped/hourgate.txt"; then fail "the manual has overstrikes"; else pass; fi
+else
+  fail "cpack -G ZIP made no $(basename "$zip"): $(ls "$work/zip")"
+fi
+finish
