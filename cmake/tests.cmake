@@ -97,9 +97,10 @@ if(HOURGATE_SANITIZE OR emulator)
   # address space: an address-space limit there says nothing of hourgate.
   target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_NO_ADDRESS_LIMIT)
 endif()
-if(emulator)
-  # The emulator needs descriptors of its own, so a limit of three leaves
-  # the program none to test with.
+if(emulator OR HOURGATE_SANITIZE OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  # The emulator, and the dynamic loader of a binary that is not static,
+  # need descriptors of their own, so a limit of three leaves the program
+  # none to test with.
   target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_NO_DESCRIPTOR_LIMIT)
 endif()
 # A copy of hourgate whose clock fails, as a 32-bit clock does past 2038.
@@ -167,7 +168,9 @@ foreach(tool IN LISTS package_tools)
     list(APPEND missing ${tool})
   endif()
 endforeach()
-if(missing)
+if(HOURGATE_SANITIZE)
+  # A sanitized build is no product: its binary is linked dynamically.
+elseif(missing)
   message(WARNING "the package checks are left out; missing: ${missing}")
 else()
   add_test(NAME install_and_package
