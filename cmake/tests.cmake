@@ -39,6 +39,9 @@ add_executable(hourgate_unit_tests
   front/exit_status_test.cc
   front/hourgate_test.cc)
 target_link_libraries(hourgate_unit_tests PRIVATE hourgate_front GTest::gtest_main)
+if(NOT WIN32)
+  target_sources(hourgate_unit_tests PRIVATE platform/zone-posix_test.cc)
+endif()
 
 if(WIN32)
   # The exe and the zip as built: PE format, imports, no debug sections, no

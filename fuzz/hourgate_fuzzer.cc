@@ -3,10 +3,12 @@
 //
 // Input: byte 0 picks the hour, 1 the minute, 2 the second, 3 the
 // hundredths, 4 the console (bit 0: a terminal, bit 1: 40 columns, bit 2:
-// no colour); the rest is the raw command tail.
+// no colour) and the clock (bit 3: it cannot be read); the rest is the raw
+// command tail.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,14 +39,16 @@ std::string Usage() {
 // The verdict the rules give, worked out from the tokens: the switch off
 // the end, an even count, every pair well formed, one pair holding the
 // clock's minute.
-int ExpectedCode(const std::string& raw, const hourgate::ClockReading& clock) {
+int ExpectedCode(const std::string& raw,
+                 const std::optional<hourgate::ClockReading>& reading) {
   using namespace hourgate;
   const std::string tail = READTAIL(raw);
   TokenTable times;
   int16_t count = 0;
   PARSECMD(tail, count, times, kMaxTimes);
   if (count > 0 && times[count] == "D") --count;
-  if (count == 0 || count % 2 != 0) return 0;
+  if (count == 0 || count % 2 != 0 || !reading) return 0;
+  const hourgate::ClockReading& clock = *reading;
   // Times compare hour first, then minute; lenient fields can read as
   // negative minutes, so no minute count stands in for the pair.
   const std::pair<int, int> now{clock.hour, clock.minute};
@@ -86,8 +90,9 @@ void CheckTerminalBytes(const std::string& out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
-  const hourgate::ClockReading clock{data[0] % 24, data[1] % 60, data[2] % 60,
-                                     data[3] % 100};
+  std::optional<hourgate::ClockReading> clock = hourgate::ClockReading{
+      data[0] % 24, data[1] % 60, data[2] % 60, data[3] % 100};
+  if (data[4] & 8) clock.reset();
   const bool terminal = data[4] & 1;
   const std::string raw(reinterpret_cast<const char*>(data + 5), size - 5);
   hourgate::FakeSystem system({.tail = raw,
