@@ -275,6 +275,18 @@ TEST(Hostile, IgnoredWordsCostNoMemory) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
 }
+
+// Sixteen words that are all read, too many for the memory left: the run
+// ends quietly with 0, never with an abort or a word on standard error.
+TEST(Hostile, MemoryRunningOutEndsQuietlyWithZero) {
+  const std::vector<std::string> args(16, std::string(120000, 'Q'));
+  const RunResult r = RunProgram(kProgram, {.args = args,
+                                            .env = {TzAt(12, 0, 0)},
+                                            .limits = {{RLIMIT_AS, 4 << 20}}});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+}
 #endif
 
 }  // namespace
