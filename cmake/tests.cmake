@@ -57,7 +57,8 @@ if(WIN32)
   endif()
   # Every Wine run of the suite uses a prefix of its own under the build,
   # made first, never the caller's.
-  set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;WINEDEBUG=-all")
+  # No Mono or Gecko: nothing here needs them, and their installers ask.
+  set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
   add_test(NAME wine_prefix COMMAND ${emulator} wineboot --init)
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_env}")
   # One Wine start for the whole unit suite, not one a test.
