@@ -87,6 +87,23 @@ TEST(Hourgate, CommandTailsGiveTheirOutputAndReturnCode) {
   }
 }
 
+// A clock that cannot be read gives the error, never a verdict; the count
+// checks come first and need no clock.
+TEST(Hourgate, UnreadableClockIsAnInputStyleError) {
+  const RunCase cases[] = {
+      {"00:00 23:59", ErrorOutput(std::string(kNoClockMessage)), 0},
+      {"00:00 00:00 /D", ErrorOutput(std::string(kNoClockMessage)), 0},
+      {"08:00", kOdd, 0},
+      {"", kNoTimes, 0},
+  };
+  for (const RunCase& c : cases) {
+    FakeSystem system({.tail = c.tail, .clock = std::nullopt});
+    HOURGATE(system);
+    EXPECT_EQ(system.output, c.output) << "tail: " << c.tail;
+    EXPECT_EQ(system.exit_code, c.code) << "tail: " << c.tail;
+  }
+}
+
 TEST(Hourgate, UsageLinesFitEightyColumnsAndCreditsEndWithTheDate) {
   for (const std::string_view line : kUsageText) EXPECT_LE(line.size(), 77u);
   EXPECT_TRUE(kUsageText[9].ends_with("Oct. 1989."));
