@@ -127,18 +127,11 @@ endif()
 # The shell tests start "hourgate" from this folder: the binary itself, or
 # a script that starts it through the emulator.
 set(run_dir ${CMAKE_BINARY_DIR}/run)
-if(emulator)
-  list(JOIN emulator " " emulator_line)
-  file(GENERATE OUTPUT ${run_dir}/hourgate
-    CONTENT "#!/bin/sh\nexec ${emulator_line} $<TARGET_FILE:hourgate> \"$@\"\n"
-    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                     WORLD_READ WORLD_EXECUTE)
-else()
-  file(GENERATE OUTPUT ${run_dir}/hourgate
-    CONTENT "#!/bin/sh\nexec $<TARGET_FILE:hourgate> \"$@\"\n"
-    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                     WORLD_READ WORLD_EXECUTE)
-endif()
+list(JOIN emulator " " emulator_line)
+file(GENERATE OUTPUT ${run_dir}/hourgate
+  CONTENT "#!/bin/sh\nexec ${emulator_line} $<TARGET_FILE:hourgate> \"$@\"\n"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                   WORLD_READ WORLD_EXECUTE)
 
 find_program(TMUX tmux)
 if(TMUX)

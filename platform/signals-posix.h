@@ -17,8 +17,8 @@ void IgnoreOutputSignals();
 // is left as it was inherited.
 void GuardTerminalColours();
 
-// The terminal now shows the colour of this PC attribute, or, with -1, the
-// last colour sequence it was sent was the reset.
+// The terminal now shows the colour of this PC attribute, or, with -1, its
+// own colours (none sent yet, or the reset last).
 void NoteTerminalColour(int attribute);
 
 // An uncaught failure of the run-time support (such as memory running

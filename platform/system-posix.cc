@@ -31,11 +31,12 @@ class PosixSystem final : public System {
       : argc_(argc),
         argv_(argv),
         on_terminal_(isatty(STDOUT_FILENO) == 1),
-        screen_(on_terminal_ && ColourWanted(), &WriteScreen, this) {
+        colour_(on_terminal_ && ColourWanted()),
+        screen_(colour_, &WriteScreen, this) {
     // The return code stays the one chosen, whatever becomes of the output.
     IgnoreOutputSignals();
     EndQuietlyOnRuntimeFailure();
-    if (on_terminal_ && ColourWanted()) GuardTerminalColours();
+    if (colour_) GuardTerminalColours();
   }
 
   // The words joined by blanks, as a command line has them, but only as
@@ -46,7 +47,7 @@ class PosixSystem final : public System {
     TailExtent extent;
     for (int i = 1; i < argc_ && !extent.done(); ++i) {
       if (i > 1) {
-        if (extent.Take(" ") == 0) break;
+        extent.Take(" ");  // a blank never ends the tail
         tail += ' ';
       }
       const std::string_view word = argv_[i];
@@ -95,13 +96,14 @@ class PosixSystem final : public System {
  private:
   static void WriteScreen(void* context, std::string_view bytes) {
     auto* self = static_cast<PosixSystem*>(context);
-    if (self->screen_.coloured()) NoteTerminalColour(self->screen_.attribute());
+    NoteTerminalColour(self->screen_.attribute());
     WriteAll(STDOUT_FILENO, bytes);
   }
 
   int argc_;
   char** argv_;
   bool on_terminal_;
+  bool colour_;  // colour sequences go to the terminal
   TerminalScreen screen_;
 };
 

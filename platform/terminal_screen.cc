@@ -38,7 +38,6 @@ void TerminalScreen::Put(uint8_t byte, uint8_t attribute) {
     char sgr[kMaxColourSequence];
     pending_.append(sgr, FormatColourSequence(attribute, sgr));
     last_attribute_ = attribute;
-    ever_coloured_ = true;
   }
   AppendUtf8(pending_, Cp437Glyph(byte));
 }

@@ -25,8 +25,6 @@ class TerminalScreen final : public Screen {
   void Flush() override;
   void Restore() override;
 
-  // True once any colour sequence has gone out.
-  bool coloured() const { return ever_coloured_; }
   // The attribute of the last colour sequence; -1 once the terminal's own
   // colours are back (or before any colour).
   int attribute() const { return last_attribute_; }
@@ -43,7 +41,6 @@ class TerminalScreen final : public Screen {
   WriteFn write_;
   void* context_;
   int last_attribute_ = -1;  // none written yet: the terminal's own colours
-  bool ever_coloured_ = false;
   std::string pending_;
 };
 
