@@ -69,7 +69,9 @@ screen_after() {
   env+=("WINEDEBUG=${WINEDEBUG:--all}")
   "${server[@]}" new-session -d -x "$width" -y 50 \
     "env -i ${env[*]} bash --norc --noprofile"
-  "${server[@]}" send-keys "clear; $line; echo DONE-MARK" Enter
+  # The mark is printed from two pieces, so the typed command line, which
+  # may wrap to put its own copy at the start of a row, never matches it.
+  "${server[@]}" send-keys "clear; $line; printf '%s-%s\\n' DONE MARK" Enter
   local screen
   for _ in $(seq 200); do
     if "${server[@]}" capture-pane -p | grep -q '^DONE-MARK'; then
