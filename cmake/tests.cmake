@@ -40,7 +40,8 @@ add_executable(hourgate_unit_tests
   front/hourgate_test.cc)
 target_link_libraries(hourgate_unit_tests PRIVATE hourgate_front GTest::gtest_main)
 if(NOT WIN32)
-  target_sources(hourgate_unit_tests PRIVATE platform/zone-posix_test.cc)
+  target_sources(hourgate_unit_tests PRIVATE platform/zone-posix_test.cc
+    platform/environment-posix_test.cc)
 endif()
 
 if(WIN32)
@@ -79,7 +80,7 @@ if(WIN32)
 endif()
 
 gtest_discover_tests(hourgate_unit_tests DISCOVERY_TIMEOUT 60)
-add_executable(hourgate_exit_probe front/exit_status_probe.cc)
+add_executable(hourgate_exit_probe tests/exit_status_probe.cc)
 target_link_libraries(hourgate_exit_probe PRIVATE hourgate_front)
 target_compile_definitions(hourgate_unit_tests PRIVATE
   HOURGATE_EXIT_PROBE="$<TARGET_FILE:hourgate_exit_probe>")

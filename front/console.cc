@@ -1,8 +1,17 @@
 #include "front/console.h"
 
-#include <algorithm>
-
 namespace hourgate {
+
+PrintedNumber::PrintedNumber(int16_t value) : bytes{}, start(sizeof bytes) {
+  const int32_t wide = value;  // widened first, so -32768 prints in full
+  bytes[--start] = ' ';
+  for (int32_t magnitude = wide < 0 ? -wide : wide;;) {
+    bytes[--start] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    if (magnitude == 0) break;
+  }
+  bytes[--start] = wide < 0 ? '-' : ' ';
+}
 
 Console::Console(System& system)
     : system_(system),
@@ -15,79 +24,87 @@ uint8_t Console::Attribute(int foreground, int background) {
                               ((background & 7) << 4) | (foreground & 0x0F));
 }
 
-std::string Console::PrintedNumber(int16_t value) {
-  const int32_t wide = value;  // widened first, so -32768 prints in full
-  std::string digits;
-  for (int32_t magnitude = wide < 0 ? -wide : wide;;) {
-    digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
-    magnitude /= 10;
-    if (magnitude == 0) break;
-  }
-  return (wide < 0 ? "-" : " ") + digits + " ";
-}
-
-void Console::WRITELINE(std::string_view text) {
+void Console::WRITELINE(const Text& text) {
   Write(text);
   EndLine();
   Flush();
 }
 
-void Console::WRITETEXT(std::string_view text) {
+void Console::WRITETEXT(const Text& text) {
   Write(text);
   Flush();
 }
 
-void Console::WRITEINTLINE(int16_t value) { WRITELINE(PrintedNumber(value)); }
+void Console::WRITEINTLINE(int16_t value) {
+  const PrintedNumber number(value);
+  WRITELINE(number.view());
+}
 
 void Console::SETFOREGROUND(int colour) {
   foreground_ = colour;
   attribute_ = Attribute(foreground_, background_);
 }
 
-void Console::RINGBELL() { system_.WriteStdout("\a"); }
+void Console::RINGBELL() { system_.RingBell(); }
 
 void Console::Shutdown() {
   if (screen_) screen_->Restore();
 }
 
-void Console::Write(std::string_view item) {
+void Console::Write(const Text& item) {
   const long room = width_ - (column_ - 1);
   if (column_ != 1 && static_cast<long>(item.size()) > room) EndLine();
+  for (size_t i = 0; i < item.piece_count(); ++i) WriteRun(item.piece(i));
+}
+
+void Console::WriteRun(std::string_view run) {
   if (screen_) {
-    for (const char c : item) {
+    for (const char c : run) {
       if (column_ > width_) EndLine();  // the wrap at the right edge
       screen_->Put(static_cast<uint8_t>(c), attribute_);
       ++column_;
     }
     return;
   }
-  // Standard output: runs of bytes unchanged, a CR or LF as a line end.
-  while (!item.empty()) {
-    const size_t stop = std::min(item.find('\r'), item.find('\n'));
-    const std::string_view run = item.substr(0, stop);
-    pending_ += run;
-    column_ += static_cast<long>(run.size());
-    if (stop >= item.size()) break;
+  // Standard output: bytes unchanged, a CR or LF as a line end.
+  size_t from = 0;
+  for (size_t i = 0; i < run.size(); ++i) {
+    if (run[i] != '\r' && run[i] != '\n') continue;
+    Pend(std::string_view(run.data() + from, i - from));
+    column_ += static_cast<long>(i - from);
     EndLine();
-    item.remove_prefix(stop + 1);
+    from = i + 1;
   }
+  Pend(std::string_view(run.data() + from, run.size() - from));
+  column_ += static_cast<long>(run.size() - from);
 }
 
 void Console::EndLine() {
   if (screen_) {
-    screen_->LineEnd();
+    screen_->LineEnd(attribute_);
   } else {
-    pending_ += "\r\n";
+    Pend("\r\n");
   }
   column_ = 1;
+}
+
+void Console::Pend(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (pending_size_ == sizeof pending_) Flush();
+    size_t n = sizeof pending_ - pending_size_;
+    if (n > bytes.size()) n = bytes.size();
+    for (size_t i = 0; i < n; ++i) pending_[pending_size_ + i] = bytes[i];
+    pending_size_ += n;
+    bytes.remove_prefix(n);
+  }
 }
 
 void Console::Flush() {
   if (screen_) {
     screen_->Flush();
-  } else if (!pending_.empty()) {
-    system_.WriteStdout(pending_);
-    pending_.clear();
+  } else if (pending_size_ > 0) {
+    system_.WriteStdout(std::string_view(pending_, pending_size_));
+    pending_size_ = 0;
   }
 }
 

@@ -4,21 +4,31 @@
 #ifndef HOURGATE_FRONT_CONSOLE_H_
 #define HOURGATE_FRONT_CONSOLE_H_
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/system.h"
+#include "timewindow/text.h"
 
 namespace hourgate {
+
+// The printed number: sign position (blank or "-"), digits, one blank.
+struct PrintedNumber {
+  explicit PrintedNumber(int16_t value);
+  std::string_view view() const { return {bytes + start, sizeof bytes - start}; }
+
+  char bytes[8];
+  size_t start;
+};
 
 class Console {
  public:
   // Chooses the sink and reads the width, once.
   explicit Console(System& system);
 
-  void WRITELINE(std::string_view text);
-  void WRITETEXT(std::string_view text);
+  void WRITELINE(const Text& text);
+  void WRITETEXT(const Text& text);
   void WRITEINTLINE(int16_t value);
   void SETFOREGROUND(int colour);  // 0 to 31; 16 and up blink
   void RINGBELL();
@@ -26,15 +36,14 @@ class Console {
   // End of the run: the screen gets its own colours back.
   void Shutdown();
 
-  // The printed number: sign position (blank or "-"), digits, one blank.
-  static std::string PrintedNumber(int16_t value);
-
   // The PC attribute byte of a foreground on a background.
   static uint8_t Attribute(int foreground, int background);
 
  private:
-  void Write(std::string_view item);  // the fit rule, then the bytes
+  void Write(const Text& item);  // the fit rule, then the bytes
+  void WriteRun(std::string_view run);
   void EndLine();
+  void Pend(std::string_view bytes);
   void Flush();
 
   System& system_;
@@ -44,7 +53,10 @@ class Console {
   int foreground_ = 7;
   int background_ = 0;
   uint8_t attribute_ = 0x07;
-  std::string pending_;  // standard-output bytes of the current operation
+  // Standard-output bytes of the current operation, handed on whole when
+  // it ends (or when the buffer fills).
+  char pending_[512];
+  size_t pending_size_ = 0;
 };
 
 }  // namespace hourgate

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "front/fake_system.h"
+#include "tests/fake_system.h"
 
 namespace hourgate {
 namespace {
@@ -16,11 +16,11 @@ struct Redirected {
 };
 
 TEST(PrintedNumber, HasASignPositionAndOneTrailingBlank) {
-  EXPECT_EQ(Console::PrintedNumber(0), " 0 ");
-  EXPECT_EQ(Console::PrintedNumber(1), " 1 ");
-  EXPECT_EQ(Console::PrintedNumber(-1), "-1 ");
-  EXPECT_EQ(Console::PrintedNumber(-32768), "-32768 ");
-  EXPECT_EQ(Console::PrintedNumber(32767), " 32767 ");
+  EXPECT_EQ(PrintedNumber(0).view(), " 0 ");
+  EXPECT_EQ(PrintedNumber(1).view(), " 1 ");
+  EXPECT_EQ(PrintedNumber(-1).view(), "-1 ");
+  EXPECT_EQ(PrintedNumber(-32768).view(), "-32768 ");
+  EXPECT_EQ(PrintedNumber(32767).view(), " 32767 ");
 }
 
 TEST(Attribute, PacksForegroundBackgroundAndBlink) {

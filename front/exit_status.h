@@ -1,6 +1,8 @@
-// The exit status. SETERRLEVEL records a code and, once, puts TERMHOOK in
-// front of the terminate entry; the end of the program asks to terminate
-// with 0, and TERMHOOK takes itself out and substitutes the recorded code.
+// The exit status. SETERRLEVEL records a code and, once, has the system put
+// TERMHOOK in front of its terminate entry; the end of the program asks to
+// terminate with 0, and TERMHOOK takes itself out and substitutes the
+// recorded code. TERMHOOK itself is the system's: on DOS a real handler in
+// front of interrupt 21h, elsewhere a software entry (platform/system.h).
 #ifndef HOURGATE_FRONT_EXIT_STATUS_H_
 #define HOURGATE_FRONT_EXIT_STATUS_H_
 
@@ -11,19 +13,8 @@
 
 namespace hourgate {
 
-// The interceptor's state; it must live until the terminate request.
-struct TermHook {
-  System* system = nullptr;
-  TerminateVector saved{};
-  uint8_t recorded = 0;
-  uint8_t installed = 0;
-};
-
 // Records the low 8 bits of code; installs the hook at the first call only.
-void SETERRLEVEL(TermHook& hook, System& system, const int16_t& code);
-
-// The terminate entry while the hook is installed.
-void TERMHOOK(void* context, uint8_t requested_code);
+void SETERRLEVEL(System& system, const int16_t& code);
 
 // The end of the program: the console is shut down and termination is
 // requested with 0. Returns only on a test system.

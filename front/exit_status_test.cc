@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "front/fake_system.h"
+#include "tests/fake_system.h"
 #include "tests/emulator.h"
 
 namespace hourgate {
@@ -29,27 +29,30 @@ TEST(ExitStatus, LowByteOfTheLastRecordedCodeEndsTheProgram) {
   for (const CodeCase& c : kCodeCases) {
     FakeSystem system({});
     Console console(system);
-    TermHook hook;
-    for (const int16_t code : c.calls) SETERRLEVEL(hook, system, code);
+    for (const int16_t code : c.calls) SETERRLEVEL(system, code);
     ENDPROGRAM(system, console);
     EXPECT_EQ(system.exits, 1);
     EXPECT_EQ(system.exit_code, c.expected) << c.calls.size();
   }
 }
 
+// The hook changes exactly one terminate request: the first after it is
+// installed ends with the recorded code whatever code it asks for, and the
+// next goes through untouched.
 TEST(ExitStatus, HookSubstitutesTheCodeOnceAndTakesItselfOut) {
   FakeSystem system({});
-  const TerminateVector original = system.terminate_vector;
-  TermHook hook;
-  SETERRLEVEL(hook, system, int16_t{1});
-  EXPECT_EQ(system.terminate_vector.handler, &TERMHOOK);
-  SETERRLEVEL(hook, system, int16_t{3});  // only replaces the code
-  EXPECT_EQ(hook.saved.handler, original.handler);
-  system.RequestTerminate(5);
+  SETERRLEVEL(system, int16_t{1});
+  SETERRLEVEL(system, int16_t{3});  // only replaces the code
+  system.Terminate(5);
   EXPECT_EQ(system.exit_code, 3);
-  EXPECT_EQ(system.terminate_vector.handler, original.handler);
-  EXPECT_EQ(system.terminate_vector.context, original.context);
-  system.RequestTerminate(5);  // out of the way now
+  system.Terminate(5);  // out of the way now
+  EXPECT_EQ(system.exit_code, 5);
+  EXPECT_EQ(system.exits, 2);
+}
+
+TEST(ExitStatus, WithoutTheHookATerminateRequestKeepsItsCode) {
+  FakeSystem system({});
+  system.Terminate(5);
   EXPECT_EQ(system.exit_code, 5);
 }
 

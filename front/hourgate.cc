@@ -1,11 +1,11 @@
 #include "front/hourgate.h"
 
 #include <optional>
-#include <string>
 
 #include "front/console.h"
 #include "front/exit_status.h"
 #include "timewindow/flag.h"
+#include "timewindow/text.h"
 #include "timewindow/tokenizer.h"
 #include "timewindow/window.h"
 
@@ -28,14 +28,13 @@ const std::string_view kNoClockMessage = "The time of day could not be read...";
 
 void HOURGATE(System& system) {
   Console console(system);
-  TermHook hook;
 
   const int16_t MAXTIMES = kMaxTimes;
   TokenTable TIMES;
   int16_t TIMECOUNT = 0;
-  // The tokens view this text, so it lives as long as the table.
-  const std::string tail = READTAIL(system.CommandTail());
-  PARSECMD(tail, TIMECOUNT, TIMES, MAXTIMES);
+  // The tokens view the system's own bytes of the command line.
+  const CommandLine line = system.CommandTail();
+  PARSECMD(CommandTail{line.words, line.count}, TIMECOUNT, TIMES, MAXTIMES);
 
   Flag DEBUGMODE = kFalse;
   if (TIMES[TIMECOUNT] == "D") {
@@ -45,7 +44,7 @@ void HOURGATE(System& system) {
 
   Flag ERRFOUND = kFalse;
   console.SETFOREGROUND(15);
-  std::string MESSAGE;
+  Text MESSAGE;
   Flag RANGESOK = kFalse;
   int16_t EXITCODE = 0;
 
@@ -62,9 +61,10 @@ void HOURGATE(System& system) {
     MESSAGE = kNoClockMessage;
     ERRFOUND = kTrue;
   } else {
-    CHECKTIMES(TIMECOUNT, TIMES, RANGESOK, MESSAGE, EXITCODE, *clock);
+    const ClockText now = CLOCKTEXT(clock->hour, clock->minute, clock->second);
+    CHECKTIMES(TIMECOUNT, TIMES, RANGESOK, MESSAGE, EXITCODE, now);
     if (RANGESOK != kFalse) {
-      SETERRLEVEL(hook, system, EXITCODE);
+      SETERRLEVEL(system, EXITCODE);
       if (DEBUGMODE != kFalse) {
         console.WRITETEXT("HOURGATE exit code =");
         console.WRITEINTLINE(EXITCODE);
@@ -79,7 +79,7 @@ void HOURGATE(System& system) {
     console.WRITELINE(MESSAGE);
     console.WRITELINE("");
     console.RINGBELL();
-    for (const std::string_view line : kUsageText) console.WRITELINE(line);
+    for (const std::string_view line_text : kUsageText) console.WRITELINE(line_text);
   }
 
   console.SETFOREGROUND(7);

@@ -17,7 +17,7 @@ extern const std::array<std::string_view, 10> kUsageText;
 extern const std::string_view kNoClockMessage;
 
 // One whole run. Ends by asking the system to terminate; returns only when
-// the system's Exit does (a test system).
+// the system's exit does (a test system).
 void HOURGATE(System& system);
 
 }  // namespace hourgate

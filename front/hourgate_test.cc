@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "front/fake_system.h"
+#include "tests/fake_system.h"
 
 namespace hourgate {
 namespace {

@@ -1,8 +1,8 @@
 // Runs the whole program in-process on arbitrary command-tail bytes and
 // clock readings, and checks what every run must hold.
 //
-// Input: byte 0 picks the hour, 1 the minute, 2 the second, 3 the
-// hundredths, 4 the console (bit 0: a terminal, bit 1: 40 columns, bit 2:
+// Input: byte 0 picks the hour, 1 the minute, 2 the second, 3 is unused, 4
+// the console (bit 0: a terminal, bit 1: 40 columns, bit 2:
 // no colour) and the clock (bit 3: it cannot be read); the rest is the raw
 // command tail.
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "front/fake_system.h"
+#include "tests/fake_system.h"
 #include "front/hourgate.h"
 #include "timewindow/time_field.h"
 #include "timewindow/tokenizer.h"
@@ -42,10 +42,11 @@ std::string Usage() {
 int ExpectedCode(const std::string& raw,
                  const std::optional<hourgate::ClockReading>& reading) {
   using namespace hourgate;
-  const std::string tail = READTAIL(raw);
+  std::string tail = raw;
+  char* word = tail.data();
   TokenTable times;
   int16_t count = 0;
-  PARSECMD(tail, count, times, kMaxTimes);
+  PARSECMD(CommandTail{&word, 1}, count, times, kMaxTimes);
   if (count > 0 && times[count] == "D") --count;
   if (count == 0 || count % 2 != 0 || !reading) return 0;
   const hourgate::ClockReading& clock = *reading;
@@ -90,8 +91,8 @@ void CheckTerminalBytes(const std::string& out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
-  std::optional<hourgate::ClockReading> clock = hourgate::ClockReading{
-      data[0] % 24, data[1] % 60, data[2] % 60, data[3] % 100};
+  std::optional<hourgate::ClockReading> clock =
+      hourgate::ClockReading{data[0] % 24, data[1] % 60, data[2] % 60};
   if (data[4] & 8) clock.reset();
   const bool terminal = data[4] & 1;
   const std::string raw(reinterpret_cast<const char*>(data + 5), size - 5);

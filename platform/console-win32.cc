@@ -47,40 +47,52 @@ void ConsoleScreen::Put(uint8_t byte, uint8_t attribute) {
     current_attribute_ = attribute;
   }
   if (Printable(byte)) {
-    run_ += static_cast<char>(byte);
+    if (run_size_ == sizeof run_) DrawRun();
+    run_[run_size_++] = static_cast<char>(byte);
   } else {
     DrawRun();
-    pending_ += static_cast<wchar_t>(Cp437Glyph(byte));
+    const wchar_t glyph = static_cast<wchar_t>(Cp437Glyph(byte));
+    Pend(&glyph, 1);
   }
 }
 
-void ConsoleScreen::LineEnd() {
+void ConsoleScreen::LineEnd(uint8_t /*attribute*/) {
   DrawRun();
-  pending_ += L"\r\n";
+  Pend(L"\r\n", 2);
+}
+
+void ConsoleScreen::Pend(const wchar_t* chars, size_t size) {
+  if (sizeof pending_ / sizeof pending_[0] - pending_size_ < size) Flush();
+  for (size_t i = 0; i < size; ++i) pending_[pending_size_ + i] = chars[i];
+  pending_size_ += size;
 }
 
 void ConsoleScreen::DrawRun() {
-  if (run_.empty()) return;
-  const int size = static_cast<int>(run_.size());
-  const int chars = MultiByteToWideChar(code_page_, 0, run_.data(), size, nullptr, 0);
+  if (run_size_ == 0) return;
+  const int size = static_cast<int>(run_size_);
+  run_size_ = 0;
+  constexpr size_t kCapacity = sizeof pending_ / sizeof pending_[0];
+  if (kCapacity - pending_size_ < static_cast<size_t>(size)) Flush();
+  const int chars =
+      MultiByteToWideChar(code_page_, 0, run_, size, pending_ + pending_size_,
+                          static_cast<int>(kCapacity - pending_size_));
   if (chars > 0) {
-    const size_t at = pending_.size();
-    pending_.resize(at + static_cast<size_t>(chars));
-    MultiByteToWideChar(code_page_, 0, run_.data(), size, pending_.data() + at, chars);
-  } else {
-    // A code page the system cannot convert: the PC's own glyphs.
-    for (const char c : run_) pending_ += static_cast<wchar_t>(Cp437Glyph(static_cast<uint8_t>(c)));
+    pending_size_ += static_cast<size_t>(chars);
+    return;
   }
-  run_.clear();
+  // A code page the system cannot convert: the PC's own glyphs.
+  for (int i = 0; i < size; ++i) {
+    const wchar_t glyph = static_cast<wchar_t>(Cp437Glyph(static_cast<uint8_t>(run_[i])));
+    Pend(&glyph, 1);
+  }
 }
 
 void ConsoleScreen::Flush() {
   DrawRun();
-  if (pending_.empty()) return;
+  if (pending_size_ == 0) return;
   DWORD written = 0;
-  WriteConsoleW(handle_, pending_.data(), static_cast<DWORD>(pending_.size()), &written,
-                nullptr);
-  pending_.clear();
+  WriteConsoleW(handle_, pending_, static_cast<DWORD>(pending_size_), &written, nullptr);
+  pending_size_ = 0;
 }
 
 void ConsoleScreen::Restore() {

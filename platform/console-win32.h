@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include <string>
+#include <cstddef>
 
 #include "platform/system.h"
 
@@ -18,12 +18,13 @@ class ConsoleScreen final : public Screen {
 
   int CursorColumn() override { return start_column_; }
   void Put(uint8_t byte, uint8_t attribute) override;
-  void LineEnd() override;
+  void LineEnd(uint8_t attribute) override;
   void Flush() override;
   void Restore() override;
 
  private:
   void DrawRun();  // the bytes of run_ as characters of the code page
+  void Pend(const wchar_t* chars, size_t size);
 
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   WORD start_attribute_ = 0x07;
@@ -31,8 +32,13 @@ class ConsoleScreen final : public Screen {
   DWORD start_mode_ = 0;
   UINT code_page_ = 437;
   int start_column_ = 1;
-  std::string run_;       // printable bytes not yet drawn
-  std::wstring pending_;  // drawn, not yet written
+  // Printable bytes not yet drawn: at most a row's worth, since every wrap
+  // is a line end, and a console row has at most 32767 cells.
+  char run_[32768];
+  size_t run_size_ = 0;
+  // Drawn, not yet written: room for two rows of runs.
+  wchar_t pending_[2 * 32768 + 4];
+  size_t pending_size_ = 0;
 };
 
 }  // namespace hourgate

@@ -3,7 +3,7 @@
 #define HOURGATE_PLATFORM_CP437_H_
 
 #include <cstdint>
-#include <string>
+#include <cstddef>
 
 namespace hourgate {
 
@@ -11,8 +11,10 @@ namespace hourgate {
 // (1Bh shows as an arrow, never as an escape). All lie in the BMP.
 char16_t Cp437Glyph(uint8_t byte);
 
-// Appends the UTF-8 form of a code point of the BMP.
-void AppendUtf8(std::string& out, char16_t code_point);
+// The UTF-8 form of a code point of the BMP, into out, which takes
+// kMaxUtf8Bytes; returns the length.
+constexpr size_t kMaxUtf8Bytes = 3;
+size_t EncodeUtf8(char16_t code_point, char* out);
 
 }  // namespace hourgate
 

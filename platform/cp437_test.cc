@@ -23,9 +23,10 @@ TEST(Cp437, EveryByteHasItsOwnPrintableGlyph) {
 
 TEST(Cp437, Utf8Encoding) {
   std::string out;
-  AppendUtf8(out, u'A');
-  AppendUtf8(out, u'\u00e9');
-  AppendUtf8(out, u'\u2190');
+  for (const char16_t c : {u'A', u'\u00e9', u'\u2190'}) {
+    char bytes[kMaxUtf8Bytes];
+    out.append(bytes, EncodeUtf8(c, bytes));
+  }
   EXPECT_EQ(out, "A\xc3\xa9\xe2\x86\x90");
 }
 

@@ -13,7 +13,6 @@
 namespace hourgate {
 namespace {
 
-constexpr char kReset[] = "\x1b[0m";  // its ESC also cuts off a cut sequence
 // How long a stop waits for a slow terminal to take the colour change; a
 // stalled one (Ctrl-S) is then left as it is.
 constexpr int kStopWaitMs = 200;
@@ -22,7 +21,9 @@ volatile sig_atomic_t g_coloured = 0;    // a colour may be showing
 volatile sig_atomic_t g_attribute = -1;  // the colour to set again on continuing
 
 void PutColoursBack(int wait_ms) {
-  if (g_coloured) WriteIfRoom(STDOUT_FILENO, kReset, sizeof kReset - 1, wait_ms);
+  if (g_coloured) {
+    WriteIfRoom(STDOUT_FILENO, kColourReset.data(), kColourReset.size(), wait_ms);
+  }
 }
 
 void Install(int signal_number, void (*handler)(int)) {

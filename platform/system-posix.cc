@@ -1,5 +1,4 @@
 // The system layer on Linux and other POSIX systems.
-#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
@@ -8,21 +7,19 @@
 #include <new>
 #include <string_view>
 
+#include "platform/environment-posix.h"
 #include "platform/output-posix.h"
 #include "platform/signals-posix.h"
 #include "platform/system.h"
 #include "platform/terminal_screen.h"
 #include "platform/zone-posix.h"
-#include "timewindow/tokenizer.h"
 
 namespace hourgate {
 namespace {
 
-bool ColourWanted() {
-  const char* no_color = getenv("NO_COLOR");
-  if (no_color && no_color[0] != '\0') return false;
-  const char* term = getenv("TERM");
-  return !(term && std::string_view(term) == "dumb");
+bool ColourWanted(const Environment& env) {
+  if (env.no_color != nullptr && env.no_color[0] != '\0') return false;
+  return !(env.term != nullptr && std::string_view(env.term) == "dumb");
 }
 
 class PosixSystem final : public System {
@@ -30,8 +27,9 @@ class PosixSystem final : public System {
   PosixSystem(int argc, char** argv)
       : argc_(argc),
         argv_(argv),
+        env_(ReadEnvironment()),
         on_terminal_(isatty(STDOUT_FILENO) == 1),
-        colour_(on_terminal_ && ColourWanted()),
+        colour_(on_terminal_ && ColourWanted(env_)),
         screen_(colour_, &WriteScreen, this) {
     // The return code stays the one chosen, whatever becomes of the output.
     IgnoreOutputSignals();
@@ -39,40 +37,28 @@ class PosixSystem final : public System {
     if (colour_) GuardTerminalColours();
   }
 
-  // The words joined by blanks, as a command line has them, but only as
-  // far as the tokenizer reads: the words after the sixteenth token cost
-  // nothing.
-  std::string CommandTail() override {
-    std::string tail;
-    TailExtent extent;
-    for (int i = 1; i < argc_ && !extent.done(); ++i) {
-      if (i > 1) {
-        extent.Take(" ");  // a blank never ends the tail
-        tail += ' ';
-      }
-      const std::string_view word = argv_[i];
-      tail.append(word.substr(0, extent.Take(word)));
-    }
-    return tail;
+  // The arguments themselves, read as if joined by blanks: nothing is
+  // copied, and the tokenizer never looks past where it stops.
+  CommandLine CommandTail() override {
+    return argc_ > 1 ? CommandLine{argv_ + 1, argc_ - 1} : CommandLine{};
   }
 
   std::optional<ClockReading> TimeOfDay() override {
     timespec now{};
     if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
-    const ZoneCheck zone = CheckZone();
+    const ZoneCheck zone = CheckZone(env_.tz, env_.tzdir);
     if (zone == ZoneCheck::kUnreadable) return std::nullopt;
-    const int hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
     if (zone == ZoneCheck::kUtc) {
       // Worked out here: even gmtime_r has the C library load the zone.
       const long long of_day = (now.tv_sec % 86400 + 86400) % 86400;
       return ClockReading{static_cast<int>(of_day / 3600),
                           static_cast<int>(of_day / 60 % 60),
-                          static_cast<int>(of_day % 60), hundredths};
+                          static_cast<int>(of_day % 60)};
     }
     tm local{};
     if (localtime_r(&now.tv_sec, &local) == nullptr) return std::nullopt;
     return ClockReading{local.tm_hour, local.tm_min,
-                        local.tm_sec > 59 ? 59 : local.tm_sec, hundredths};
+                        local.tm_sec > 59 ? 59 : local.tm_sec};
   }
 
   Screen* ScreenOnStdout() override { return on_terminal_ ? &screen_ : nullptr; }
@@ -84,13 +70,14 @@ class PosixSystem final : public System {
     if (on_terminal_ && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
       return size.ws_col;
     }
-    return 80;
+    return kRedirectedWidth;
   }
 
   void WriteStdout(std::string_view bytes) override {
     WriteAll(STDOUT_FILENO, bytes);
   }
 
+ protected:
   void Exit(uint8_t code) override { _exit(code); }
 
  private:
@@ -102,6 +89,7 @@ class PosixSystem final : public System {
 
   int argc_;
   char** argv_;
+  Environment env_;
   bool on_terminal_;
   bool colour_;  // colour sequences go to the terminal
   TerminalScreen screen_;

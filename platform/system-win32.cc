@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <new>
-#include <string>
 #include <string_view>
 
 #include "platform/console-win32.h"
@@ -36,25 +35,23 @@ class Win32System final : public System {
   // The command line after the program's name, kept as typed, in the
   // bytes of the console's input code page (a DOS program's view), or of
   // the OEM code page when there is no console.
-  std::string CommandTail() override {
+  CommandLine CommandTail() override {
     const std::wstring_view line = GetCommandLineW();
     const std::wstring_view tail = line.substr(ProgramNameLength(line));
     if (tail.empty()) return {};
     UINT code_page = GetConsoleCP();
     if (code_page == 0) code_page = CP_OEMCP;
-    const int length = static_cast<int>(tail.size());
-    const int size =
-        WideCharToMultiByte(code_page, 0, tail.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    WideCharToMultiByte(code_page, 0, tail.data(), length, bytes.data(), size, nullptr,
-                        nullptr);
-    return bytes;
+    const int size = WideCharToMultiByte(code_page, 0, tail.data(),
+                                         static_cast<int>(tail.size()), tail_,
+                                         sizeof tail_ - 1, nullptr, nullptr);
+    tail_[size > 0 ? size : 0] = '\0';
+    return CommandLine{&tail_word_, 1};
   }
 
   std::optional<ClockReading> TimeOfDay() override {
     SYSTEMTIME now{};
     GetLocalTime(&now);  // cannot fail
-    return ClockReading{now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10};
+    return ClockReading{now.wHour, now.wMinute, now.wSecond};
   }
 
   Screen* ScreenOnStdout() override { return on_console_ ? &screen_ : nullptr; }
@@ -66,7 +63,7 @@ class Win32System final : public System {
     if (on_console_ && GetConsoleScreenBufferInfo(stdout_, &info) && info.dwSize.X > 0) {
       return info.dwSize.X;
     }
-    return 80;
+    return kRedirectedWidth;
   }
 
   void WriteStdout(std::string_view bytes) override {
@@ -74,9 +71,14 @@ class Win32System final : public System {
     WriteAllFile(stdout_, bytes);
   }
 
+ protected:
   void Exit(uint8_t code) override { ExitProcess(code); }
 
  private:
+  // A command line holds at most 32767 UTF-16 units, each at most four
+  // bytes in any code page.
+  char tail_[4 * 32768];
+  char* tail_word_ = tail_;
   HANDLE stdout_;
   bool on_console_ = false;
   ConsoleScreen screen_;

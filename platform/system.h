@@ -1,26 +1,41 @@
 // The layer that stands in for the operating system's services: every call
 // the program makes to the system goes through this one interface, so the
-// rest of the program runs the same on a real machine and in a test.
+// rest of the program runs the same on a real machine and in a test. It
+// knows nothing of the program above it.
 #ifndef HOURGATE_PLATFORM_SYSTEM_H_
 #define HOURGATE_PLATFORM_SYSTEM_H_
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
-
-#include "timewindow/window.h"
 
 namespace hourgate {
 
+// One reading of the local time of day.
+struct ClockReading {
+  int hour = 0;    // 0 to 23
+  int minute = 0;  // 0 to 59
+  int second = 0;  // 0 to 59
+};
+
+// The command line after the program's name, as the system holds it: one
+// or more words, each ending at its NUL, read as if one blank stood between
+// each two. The bytes are the program's to change.
+struct CommandLine {
+  char* const* words = nullptr;
+  int count = 0;
+};
+
 // The display behind standard output, when it is one. Each character cell
 // takes a byte of the PC character set and a PC attribute byte. Output may
-// be held back until Flush, which hands it to the system in one piece.
+// be held back until Flush, which hands it to the system.
 class Screen {
  public:
   virtual int CursorColumn() = 0;  // where the cursor stands at start, from 1
   virtual void Put(uint8_t byte, uint8_t attribute) = 0;
-  virtual void LineEnd() = 0;
+  // To column 1 of the next row; a row that scrolling brings in is blank
+  // in the attribute.
+  virtual void LineEnd(uint8_t attribute) = 0;
   virtual void Flush() = 0;
   virtual void Restore() = 0;  // puts the display's own colours back
 
@@ -28,9 +43,15 @@ class Screen {
   ~Screen() = default;
 };
 
-// The entry that a terminate request goes through. Like an interrupt
-// vector, a hook may take the entry over and hand requests on to the saved
-// one.
+// The state of the terminate interceptor (TERMHOOK): the code it
+// substitutes and whether it stands in front of the terminate entry.
+struct TermHookState {
+  uint8_t recorded = 0;
+  uint8_t installed = 0;
+};
+
+// A terminate entry that can be taken over, as interrupt 21h's vector can:
+// where the system has no such vector, this software one stands in.
 struct TerminateVector {
   void (*handler)(void* context, uint8_t code);
   void* context;
@@ -38,36 +59,49 @@ struct TerminateVector {
 
 class System {
  public:
-  // The program's arguments as one text, the way a command line has them.
-  virtual std::string CommandTail() = 0;
+  virtual CommandLine CommandTail() = 0;
   // Local time of day; nothing when it cannot be read (the clock fails,
   // or the zone exists but cannot be read).
   virtual std::optional<ClockReading> TimeOfDay() = 0;
   // The screen when standard output is one, else null (output redirected).
   virtual Screen* ScreenOnStdout() = 0;
-  // Columns of the display behind standard output; 80 when standard output
-  // is no display, or its width cannot be found.
+  // Columns of the display behind standard output; kRedirectedWidth when
+  // standard output is no display, or its width cannot be found.
   virtual int ScreenWidth() = 0;
   // Hands the bytes to standard output. Failures are not reported.
   virtual void WriteStdout(std::string_view bytes) = 0;
-  // Ends the process with the code. Test systems record it and return.
-  virtual void Exit(uint8_t code) = 0;
+  // Sends the bell byte 07h to standard output, at its place among the
+  // bytes written before and after it.
+  virtual void RingBell() { WriteStdout("\a"); }
 
-  // Asks to end the process through the terminate entry.
-  void RequestTerminate(uint8_t code) {
-    const TerminateVector entry = terminate_vector;
+  // The interceptor's state, which lives as long as the process.
+  virtual TermHookState& TermHook() { return term_hook_; }
+  // Saves the terminate entry and puts TERMHOOK in front of it, so that
+  // the next terminate request ends the process with the recorded code.
+  virtual void HookTerminate();
+  // Asks to end the process with the code, through the terminate entry.
+  // Returns only on a test system.
+  virtual void Terminate(uint8_t code) {
+    const TerminateVector entry = vector_;
     entry.handler(entry.context, code);
   }
 
-  TerminateVector terminate_vector{&ExitHandler, this};
+  static constexpr int kRedirectedWidth = 80;
 
  protected:
   ~System() = default;
+  // The end of the process, at the bottom of the terminate entry.
+  virtual void Exit(uint8_t code) = 0;
 
  private:
   static void ExitHandler(void* context, uint8_t code) {
     static_cast<System*>(context)->Exit(code);
   }
+  static void SoftwareTermHook(void* context, uint8_t requested_code);
+
+  TerminateVector vector_{&ExitHandler, this};
+  TerminateVector saved_{};
+  TermHookState term_hook_{};
 };
 
 // The system the program runs on, made once from main's arguments.

@@ -28,31 +28,42 @@ size_t TerminalScreen::FormatColourSequence(uint8_t attribute, char* out) {
   return n;
 }
 
-std::string TerminalScreen::ColourSequence(uint8_t attribute) {
-  char sgr[kMaxColourSequence];
-  return std::string(sgr, FormatColourSequence(attribute, sgr));
+void TerminalScreen::MakeRoom(size_t bytes) {
+  if (sizeof pending_ - pending_size_ < bytes) Flush();
+}
+
+void TerminalScreen::Append(const char* bytes, size_t size) {
+  for (size_t i = 0; i < size; ++i) pending_[pending_size_ + i] = bytes[i];
+  pending_size_ += size;
 }
 
 void TerminalScreen::Put(uint8_t byte, uint8_t attribute) {
+  // A flush falls between characters, never inside a glyph or a sequence.
+  MakeRoom(kMaxColourSequence + kMaxUtf8Bytes);
   if (colour_ && attribute != last_attribute_) {
     char sgr[kMaxColourSequence];
-    pending_.append(sgr, FormatColourSequence(attribute, sgr));
+    Append(sgr, FormatColourSequence(attribute, sgr));
     last_attribute_ = attribute;
   }
-  AppendUtf8(pending_, Cp437Glyph(byte));
+  char glyph[kMaxUtf8Bytes];
+  Append(glyph, EncodeUtf8(Cp437Glyph(byte), glyph));
 }
 
-void TerminalScreen::LineEnd() { pending_ += "\r\n"; }
+void TerminalScreen::LineEnd(uint8_t /*attribute*/) {
+  MakeRoom(2);
+  Append("\r\n", 2);
+}
 
 void TerminalScreen::Flush() {
-  if (pending_.empty()) return;
-  write_(context_, pending_);
-  pending_.clear();
+  if (pending_size_ == 0) return;
+  write_(context_, std::string_view(pending_, pending_size_));
+  pending_size_ = 0;
 }
 
 void TerminalScreen::Restore() {
   if (last_attribute_ >= 0) {
-    pending_ += "\x1b[0m";
+    MakeRoom(kColourReset.size());
+    Append(kColourReset.data(), kColourReset.size());
     last_attribute_ = -1;
   }
   Flush();

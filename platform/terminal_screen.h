@@ -3,13 +3,17 @@
 #ifndef HOURGATE_PLATFORM_TERMINAL_SCREEN_H_
 #define HOURGATE_PLATFORM_TERMINAL_SCREEN_H_
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/system.h"
 
 namespace hourgate {
+
+// The SGR sequence that gives a terminal its own colours back; its ESC also
+// cuts off a sequence that was cut short.
+inline constexpr std::string_view kColourReset = "\x1b[0m";
 
 class TerminalScreen final : public Screen {
  public:
@@ -21,7 +25,7 @@ class TerminalScreen final : public Screen {
 
   int CursorColumn() override { return 1; }
   void Put(uint8_t byte, uint8_t attribute) override;
-  void LineEnd() override;
+  void LineEnd(uint8_t attribute) override;
   void Flush() override;
   void Restore() override;
 
@@ -29,19 +33,23 @@ class TerminalScreen final : public Screen {
   // colours are back (or before any colour).
   int attribute() const { return last_attribute_; }
 
-  // The SGR sequence for a PC attribute byte on a 16-colour terminal.
-  static std::string ColourSequence(uint8_t attribute);
-  // The same into out, which takes kMaxColourSequence bytes; returns the
-  // length. It neither allocates nor locks, so a signal handler may use it.
+  // The SGR sequence for a PC attribute byte on a 16-colour terminal, into
+  // out, which takes kMaxColourSequence bytes; returns the length. It
+  // neither allocates nor locks, so a signal handler may use it.
   static constexpr size_t kMaxColourSequence = 16;
   static size_t FormatColourSequence(uint8_t attribute, char* out);
 
  private:
+  // Room for what one character can add: a colour and a glyph.
+  void MakeRoom(size_t bytes);
+  void Append(const char* bytes, size_t size);
+
   bool colour_;
   WriteFn write_;
   void* context_;
   int last_attribute_ = -1;  // none written yet: the terminal's own colours
-  std::string pending_;
+  char pending_[1024];
+  size_t pending_size_ = 0;
 };
 
 }  // namespace hourgate

@@ -4,15 +4,16 @@
 #ifndef HOURGATE_PLATFORM_ZONE_POSIX_H_
 #define HOURGATE_PLATFORM_ZONE_POSIX_H_
 
-#include <string>
+#include <cstddef>
 
 namespace hourgate {
 
 // The file the C library reads for these values of TZ and TZDIR (either
 // may be null): /etc/localtime without TZ; a leading ":" dropped; a
-// relative name under TZDIR, else the system's zone folder. Empty when TZ
-// asks for UTC by an empty value, so that no file is needed.
-std::string ZoneFilePath(const char* tz, const char* tzdir);
+// relative name under TZDIR, else the system's zone folder. Written into
+// out with its NUL; empty when TZ asks for UTC by an empty value, so that
+// no file is needed. False when the path does not fit out.
+bool ZoneFilePath(const char* tz, const char* tzdir, char* out, size_t size);
 
 enum class ZoneCheck {
   kLocal,       // let the C library read the zone
@@ -20,11 +21,11 @@ enum class ZoneCheck {
   kUnreadable,  // the zone exists but cannot be read: no local time
 };
 
-// Looks at the zone file of this process's TZ and TZDIR. A name that is no
-// regular file counts as an unreadable zone, which the C library takes as
-// a rule string such as "EST5EDT" (so the name is then looked up where no
-// file can be) or, failing that, as UTC.
-ZoneCheck CheckZone();
+// Looks at the zone file of these values of TZ and TZDIR. A name that is
+// no regular file counts as an unreadable zone, which the C library takes
+// as a rule string such as "EST5EDT" (so the name is then looked up where
+// no file can be) or, failing that, as UTC.
+ZoneCheck CheckZone(const char* tz, const char* tzdir);
 
 }  // namespace hourgate
 

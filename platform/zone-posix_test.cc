@@ -25,9 +25,18 @@ TEST(ZoneFilePath, NamesTheFileTheCLibraryReads) {
       {"EST5EDT", nullptr, "/usr/share/zoneinfo/EST5EDT"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ZoneFilePath(c.tz, c.tzdir), c.path)
+    char path[64];
+    ASSERT_TRUE(ZoneFilePath(c.tz, c.tzdir, path, sizeof path));
+    EXPECT_EQ(path, c.path)
         << (c.tz ? c.tz : "(unset)") << " " << (c.tzdir ? c.tzdir : "(unset)");
   }
+}
+
+TEST(ZoneFilePath, RefusesAPathThatDoesNotFit) {
+  char path[16];
+  EXPECT_FALSE(ZoneFilePath("Europe/Paris", "/zones", path, sizeof path));
+  EXPECT_TRUE(ZoneFilePath("Europe/Paris", "/z", path, sizeof path));
+  EXPECT_STREQ(path, "/z/Europe/Paris");
 }
 
 }  // namespace

@@ -103,7 +103,8 @@ TEST(Failure, EveryByteValueShowsAsAGlyphOnATerminal) {
   EXPECT_EQ(r.exit_code, 0);
   std::string glyphs;
   for (const char c : "Invalid time range entered = 08:00 " + Upper(token)) {
-    AppendUtf8(glyphs, Cp437Glyph(static_cast<uint8_t>(c)));
+    char bytes[kMaxUtf8Bytes];
+    glyphs.append(bytes, EncodeUtf8(Cp437Glyph(static_cast<uint8_t>(c)), bytes));
   }
   EXPECT_TRUE(r.out.starts_with(kBrightWhite + "ERROR!!!  " + glyphs + "\r\n"))
       << r.out.substr(0, 400);

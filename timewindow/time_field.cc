@@ -1,9 +1,7 @@
 #include "timewindow/time_field.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
-#include <string>
+#include <cstddef>
+#include <fast_float/fast_float.h>
 
 namespace hourgate {
 namespace {
@@ -53,6 +51,64 @@ Number ReadRadixNumber(std::string_view s, size_t i) {
   return n;
 }
 
+// The significant digits of a decimal number and its power of ten, in a
+// buffer of fixed size: past kKeptDigits digits only whether any later one
+// is non-zero matters for the rounding, and one sticky digit says so.
+class DecimalDigits {
+ public:
+  void IntegerDigit(char d) {
+    if (count_ == 0 && d == '0') return;
+    if (count_ < kKeptDigits) {
+      text_[count_++] = d;
+    } else {
+      ++power_;
+      sticky_ |= d != '0';
+    }
+  }
+  void FractionDigit(char d) {
+    if (count_ == 0 && d == '0') {
+      --power_;
+    } else if (count_ < kKeptDigits) {
+      text_[count_++] = d;
+      --power_;
+    } else {
+      sticky_ |= d != '0';
+    }
+  }
+  // The value, times ten to the exponent, rounded to the nearest double.
+  double Value(long exponent) {
+    size_t n = count_;
+    long power = power_ + exponent;
+    if (sticky_) {
+      text_[n++] = '1';
+      --power;
+    }
+    text_[n++] = 'e';
+    if (power < 0) {
+      text_[n++] = '-';
+      power = -power;
+    }
+    char digits[12];
+    size_t d = 0;
+    do {
+      digits[d++] = static_cast<char>('0' + power % 10);
+      power /= 10;
+    } while (power > 0);
+    while (d > 0) text_[n++] = digits[--d];
+    double value = 0;
+    fast_float::from_chars(text_, text_ + n, value);  // overflow gives inf
+    return value;
+  }
+
+ private:
+  // More than the 769 digits that can decide a double's rounding.
+  static constexpr size_t kKeptDigits = 780;
+  char text_[kKeptDigits + 16] = {};
+  size_t count_ = 0;
+  long power_ = 0;
+  bool sticky_ = false;
+};
+
 // Sign, digits with at most one point, then E or D with sign and digits;
 // blanks are passed over anywhere inside.
 Number ReadDecimalNumber(std::string_view s, size_t i) {
@@ -67,17 +123,22 @@ Number ReadDecimalNumber(std::string_view s, size_t i) {
     negative = s[i] == '-';
     ++i;
   }
-  std::string mantissa = "0";  // a leading 0 keeps ".5" a valid number text
+  DecimalDigits digits;
   bool point = false, any_digit = false, nonzero_digit = false;
   for (;;) {
     skip_blanks();
     if (is_digit()) {
       any_digit = true;
       nonzero_digit |= s[i] != '0';
-      mantissa += s[i++];
+      if (point) {
+        digits.FractionDigit(s[i]);
+      } else {
+        digits.IntegerDigit(s[i]);
+      }
+      ++i;
     } else if (i < s.size() && s[i] == '.' && !point) {
       point = true;
-      mantissa += s[i++];
+      ++i;
     } else {
       break;
     }
@@ -96,7 +157,7 @@ Number ReadDecimalNumber(std::string_view s, size_t i) {
     for (;;) {
       skip_blanks();
       if (!is_digit()) break;
-      // Far past any double's range; clamping keeps the text short.
+      // Far past any double's range; clamping keeps the number short.
       if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
       ++i;
     }
@@ -105,16 +166,7 @@ Number ReadDecimalNumber(std::string_view s, size_t i) {
   n.end = i;
   n.integer_literal = any_digit && !point && !exponent_letter;
   if (!nonzero_digit) return n;  // positive zero, whatever sign or exponent
-
-  if (point) mantissa += '0';  // "5." becomes "5.0"
-  mantissa += 'e';
-  mantissa += std::to_string(exponent);
-  double magnitude = 0;
-  const auto result = std::from_chars(
-      mantissa.data(), mantissa.data() + mantissa.size(), magnitude);
-  if (result.ec == std::errc::result_out_of_range) {
-    magnitude = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  }
+  const double magnitude = digits.Value(exponent);
   n.value = negative ? -magnitude : magnitude;
   return n;
 }
@@ -153,18 +205,25 @@ std::optional<double> FIELDVALUE(std::string_view field) {
 
 int16_t FIELDINT(std::string_view field) {
   const double value = FIELDVALUE(field).value_or(0.0);
-  // nearbyint rounds in the current mode, round-to-nearest-even.
-  const double rounded = std::nearbyint(value);
-  if (!(rounded >= -32768)) return rounded > 0 ? 32767 : -32768;
-  if (rounded > 32767) return 32767;
-  return static_cast<int16_t>(rounded);
+  // Out of range (or not a number) clamps; inside it the whole part is
+  // exact, and a half goes to the even neighbour.
+  if (!(value > -32768.5)) return -32768;
+  if (!(value < 32767.5)) return 32767;
+  int whole = static_cast<int>(value);  // toward zero
+  const double fraction = value - whole;  // exact in this range
+  if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0)) {
+    ++whole;
+  } else if (fraction < -0.5 || (fraction == -0.5 && (whole & 1) != 0)) {
+    --whole;
+  }
+  return static_cast<int16_t>(whole);
 }
 
 Flag VALIDTIME(std::string_view token) {
   if (token.size() != 5) return kFalse;
   const std::optional<double> hour = FIELDVALUE(token.substr(0, 2));
   if (!hour || !(*hour < 24.0)) return kFalse;
-  const std::optional<double> minute = FIELDVALUE(token.substr(3, 2));
+  const std::optional<double> minute = FIELDVALUE(std::string_view(token.data() + 3, 2));
   if (!minute || !(*minute < 60.0)) return kFalse;
   if (token[2] != ':') return kFalse;
   return kTrue;

@@ -8,23 +8,62 @@
 namespace hourgate {
 namespace {
 
-std::vector<std::string> Tokens(std::string_view raw) {
-  const std::string tail = READTAIL(raw);
+// The tokens of a tail handed over as these words, checked to leave slot 0
+// and the slots past the count empty.
+std::vector<std::string> TokensOfWords(std::vector<std::string> words) {
+  std::vector<char*> pointers;
+  for (std::string& w : words) pointers.push_back(w.data());
   TokenTable times;
   int16_t count = -5;
-  PARSECMD(tail, count, times, kMaxTimes);
+  PARSECMD(CommandTail{pointers.data(), static_cast<int>(pointers.size())}, count,
+           times, kMaxTimes);
   EXPECT_TRUE(times.slot[0].empty());
   for (int i = count + 1; i <= kMaxTimes; ++i) EXPECT_TRUE(times.slot[i].empty());
   return {times.slot.begin() + 1, times.slot.begin() + 1 + count};
 }
 
-TEST(ReadTail, SkipsLeadingSpacesRaisesLettersAndStopsAtCrOrNul) {
-  EXPECT_EQ(READTAIL("   08:00 abc "), "08:00 ABC ");
-  EXPECT_EQ(READTAIL("\t x"), "\t X");  // only spaces are skipped
-  EXPECT_EQ(READTAIL("ab\rcd"), "AB");
-  EXPECT_EQ(READTAIL(std::string_view("ab\0cd", 5)), "AB");
-  EXPECT_EQ(READTAIL("z{`@\xe4\xff"), "Z{`@\xe4\xff");  // only a to z change
-  EXPECT_EQ(READTAIL(""), "");
+// A tail as DOS and Windows hand it over: one word.
+std::vector<std::string> Tokens(std::string_view raw) {
+  return TokensOfWords({std::string(raw)});
+}
+
+TEST(Parsecmd, ReadsTheTailRaisingLettersAndStoppingAtCrOrNul) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Tokens("   08:00 abc "), (V{"08:00", "ABC"}));
+  EXPECT_EQ(Tokens("\t x"), V{"X"});
+  EXPECT_EQ(Tokens("ab\rcd"), V{"AB"});
+  EXPECT_EQ(Tokens("ab cd\r ef"), (V{"AB", "CD"}));
+  EXPECT_EQ(Tokens(std::string_view("ab\0cd", 5)), V{"AB"});
+  EXPECT_EQ(Tokens("z{`@\xe4\xff"), V{"Z{`@\xe4\xff"});  // only a to z change
+  EXPECT_EQ(Tokens(""), V{});
+}
+
+// POSIX hands over its arguments: they read as one tail with a blank
+// between each two words, and a CR in any word ends the whole tail.
+TEST(Parsecmd, WordsReadAsJoinedByBlanks) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(TokensOfWords({"08:00", "17:00", "/d"}), (V{"08:00", "17:00", "D"}));
+  EXPECT_EQ(TokensOfWords({"12:00", "-D"}), (V{"12:00", "D"}));  // "-" after the blank
+  EXPECT_EQ(TokensOfWords({"a", "", "", "b"}), (V{"A", "B"}));
+  EXPECT_EQ(TokensOfWords({"08:00", "17\r00", "12:00"}), (V{"08:00", "17"}));
+  EXPECT_EQ(TokensOfWords({}), V{});
+}
+
+// Only what the tokenizer keeps is touched: letters past the sixteenth
+// token stay as they were.
+TEST(Parsecmd, ChangesNothingPastWhereItStops) {
+  std::string word;
+  for (int i = 0; i < 17; ++i) word += "a ";
+  word += "tail";
+  std::vector<char*> pointers = {word.data()};
+  TokenTable times;
+  int16_t count = 0;
+  PARSECMD(CommandTail{pointers.data(), 1}, count, times, kMaxTimes);
+  EXPECT_EQ(count, 16);
+  std::string expected;
+  for (int i = 0; i < 16; ++i) expected += "A ";
+  expected += "a tail";
+  EXPECT_EQ(word, expected);
 }
 
 struct SplitCase {
@@ -68,69 +107,24 @@ TEST(Parsecmd, KeepsSixteenTokensWholeAndStopsAtTheSeventeenth) {
     tail += token + " ";
   }
   EXPECT_EQ(Tokens(tail), first16);
+  // A minus inside a word is no separator, so W15-X stays one token.
+  std::vector<std::string> words;
+  for (int i = 0; i < 15; ++i) words.push_back("W" + std::to_string(i));
+  words.push_back("W15-X");
+  words.push_back("NEXT");
+  const std::vector<std::string> kept = TokensOfWords(words);
+  ASSERT_EQ(kept.size(), 16u);
+  EXPECT_EQ(kept.back(), "W15-X");
 
   // A smaller capacity stops earlier, at the first character of the next token.
+  std::string abc = "A B C";
+  std::vector<char*> pointers = {abc.data()};
   TokenTable times;
   int16_t count = 0;
-  PARSECMD("A B C", count, times, 2);
+  PARSECMD(CommandTail{pointers.data(), 1}, count, times, 2);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(times.slot[2], "B");
   EXPECT_TRUE(times.slot[3].empty());
-}
-
-// The words of a command line fed one by one, joined by a blank: what the
-// extent keeps.
-std::string Kept(const std::vector<std::string>& words) {
-  TailExtent extent;
-  std::string kept;
-  for (size_t i = 0; i < words.size() && !extent.done(); ++i) {
-    const std::string piece = (i > 0 ? " " : "") + words[i];
-    kept.append(piece, 0, extent.Take(piece));
-  }
-  return kept;
-}
-
-std::string Joined(const std::vector<std::string>& words) {
-  std::string all;
-  for (size_t i = 0; i < words.size(); ++i) all += (i > 0 ? " " : "") + words[i];
-  return all;
-}
-
-TEST(TailExtent, KeepsExactlyWhatTheTokenizerReads) {
-  std::vector<std::string> sixteen;
-  for (int i = 0; i < 16; ++i) {
-    std::string word(1, 'W');
-    word += std::to_string(i);
-    sixteen.push_back(word);
-  }
-  struct ExtentCase {
-    std::vector<std::string> words;
-    std::string kept;
-  };
-  std::vector<std::string> seventeen = sixteen;
-  seventeen.push_back("IGNORED");
-  seventeen.push_back("MORE");
-  std::vector<std::string> sixteen_then_separators = sixteen;
-  sixteen_then_separators.insert(sixteen_then_separators.end(), {"/", "-", "", "-X"});
-  std::vector<std::string> joined_in_one = {"A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/Q/R"};
-  const ExtentCase cases[] = {
-      {{}, ""},
-      {{"08:00", "17:00", "/D"}, "08:00 17:00 /D"},
-      {{"08:00", "17\r00", "12:00"}, "08:00 17"},  // a CR ends the tail
-      {seventeen, Joined(sixteen) + " "},
-      // "-X" after a blank: the minus is a separator, X is token 17.
-      {sixteen_then_separators, Joined(sixteen) + " / -  -"},
-      {joined_in_one, "A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/"},
-      // A minus inside a word is no separator, so W15-X stays one token.
-      {{"W0", "W1", "W2", "W3", "W4", "W5", "W6", "W7", "W8", "W9", "W10",
-        "W11", "W12", "W13", "W14", "W15-X", "NEXT"},
-       "W0 W1 W2 W3 W4 W5 W6 W7 W8 W9 W10 W11 W12 W13 W14 W15-X "},
-  };
-  for (const ExtentCase& c : cases) {
-    const std::string kept = Kept(c.words);
-    EXPECT_EQ(kept, c.kept) << Joined(c.words);
-    EXPECT_EQ(Tokens(kept), Tokens(Joined(c.words))) << Joined(c.words);
-  }
 }
 
 TEST(TokenTable, SlotsOutsideTheTableReadEmpty) {

@@ -5,41 +5,41 @@
 namespace hourgate {
 namespace {
 
-void AppendTwoDigits(std::string& text, int value) {
-  text += static_cast<char>('0' + value / 10 % 10);
-  text += static_cast<char>('0' + value % 10);
-}
-
 struct HourMinute {
   int16_t hour;
   int16_t minute;
 };
 
 HourMinute FieldsOf(std::string_view text) {
-  return {FIELDINT(text.substr(0, 2)), FIELDINT(text.substr(3, 2))};
+  return {FIELDINT(std::string_view(text.data(), 2)),
+          FIELDINT(std::string_view(text.data() + 3, 2))};
 }
 
 bool AtOrBefore(HourMinute a, HourMinute b) {
   return a.hour < b.hour || (a.hour == b.hour && a.minute <= b.minute);
 }
 
+void PutTwoDigits(char* at, int value) {
+  at[0] = static_cast<char>('0' + value / 10 % 10);
+  at[1] = static_cast<char>('0' + value % 10);
+}
+
 }  // namespace
 
-std::string CLOCKTEXT(const ClockReading& clock) {
-  std::string text;
-  AppendTwoDigits(text, clock.hour);
-  text += ':';
-  AppendTwoDigits(text, clock.minute);
-  text += ':';
-  AppendTwoDigits(text, clock.second);
+ClockText CLOCKTEXT(int hour, int minute, int second) {
+  ClockText text{};
+  PutTwoDigits(text.bytes, hour);
+  text.bytes[2] = ':';
+  PutTwoDigits(text.bytes + 3, minute);
+  text.bytes[5] = ':';
+  PutTwoDigits(text.bytes + 6, second);
   return text;
 }
 
 void CHECKTIMES(const int16_t& TIMECOUNT, TokenTable& TIMES, Flag& RANGESOK,
-                std::string& MESSAGE, int16_t& EXITCODE,
-                const ClockReading& clock) {
+                Text& MESSAGE, int16_t& EXITCODE, const ClockText& clock) {
   EXITCODE = 0;
-  const HourMinute now = FieldsOf(CLOCKTEXT(clock));
+  const HourMinute now = FieldsOf(clock.view());
   const int limit = TIMECOUNT;
   for (int i = 1; i <= limit; i += 2) {
     const std::string_view start = TIMES[i];
@@ -48,10 +48,10 @@ void CHECKTIMES(const int16_t& TIMECOUNT, TokenTable& TIMES, Flag& RANGESOK,
     const Flag end_ok = VALIDTIME(end);
     if ((start_ok & end_ok) == kFalse) {
       RANGESOK = kFalse;
-      MESSAGE = "Invalid time range entered = ";
-      MESSAGE += start;
-      MESSAGE += ' ';
-      MESSAGE += end;
+      MESSAGE = Text("Invalid time range entered = ");
+      MESSAGE.Append(start);
+      MESSAGE.Append(" ");
+      MESSAGE.Append(end);
       return;
     }
     RANGESOK = kTrue;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/text_string.h"
+
 namespace hourgate {
 namespace {
 
@@ -16,27 +18,29 @@ struct Outcome {
 
 // Runs the evaluation on the given tokens, with RANGESOK and MESSAGE holding
 // sentinels so that an untouched output shows.
-Outcome Check(const std::vector<std::string>& tokens, ClockReading clock) {
+Outcome Check(const std::vector<std::string>& tokens, const ClockText& clock) {
   TokenTable times;
   for (size_t i = 0; i < tokens.size(); ++i) times.slot[i + 1] = tokens[i];
   const int16_t count = static_cast<int16_t>(tokens.size());
   Outcome out{7, "untouched", 9};
-  CHECKTIMES(count, times, out.rangesok, out.message, out.exitcode, clock);
+  Text message = "untouched";
+  CHECKTIMES(count, times, out.rangesok, message, out.exitcode, clock);
+  out.message = ToString(message);
   for (size_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(times.slot[i + 1], tokens[i]);
   return out;
 }
 
-ClockReading At(int h, int m, int s = 0, int cs = 0) { return {h, m, s, cs}; }
+ClockText At(int h, int m, int s = 0) { return CLOCKTEXT(h, m, s); }
 
-TEST(ClockText, IsHhMmSsWithoutCarryingTheHundredths) {
-  EXPECT_EQ(CLOCKTEXT(At(7, 5, 9, 99)), "07:05:09");
-  EXPECT_EQ(CLOCKTEXT(At(23, 59, 59, 99)), "23:59:59");
-  EXPECT_EQ(CLOCKTEXT(At(0, 0, 0, 0)), "00:00:00");
+TEST(ClockText, IsHhMmSs) {
+  EXPECT_EQ(At(7, 5, 9).view(), "07:05:09");
+  EXPECT_EQ(At(23, 59, 59).view(), "23:59:59");
+  EXPECT_EQ(At(0, 0, 0).view(), "00:00:00");
 }
 
 struct WindowCase {
   std::vector<std::string> tokens;
-  ClockReading clock;
+  ClockText clock;
   int16_t exitcode;
 };
 
@@ -44,22 +48,21 @@ TEST(CheckTimes, MatchesWholeMinutesWithBothEndsInclusive) {
   const std::vector<std::string> day = {"08:00", "17:00"};
   const WindowCase cases[] = {
       {day, At(12, 30), 1},
-      {day, At(8, 0, 0, 0), 1},       // first instant of the start minute
-      {day, At(7, 59, 59, 99), 0},    // last instant before it
-      {day, At(7, 59, 59, 60), 0},    // no half-second shift
+      {day, At(8, 0, 0), 1},       // first instant of the start minute
+      {day, At(7, 59, 59), 0},    // last instant before it
       {day, At(17, 0, 30), 1},
-      {day, At(17, 0, 59, 99), 1},    // the end minute runs to its last instant
-      {day, At(17, 1, 0, 0), 0},
+      {day, At(17, 0, 59), 1},    // the end minute runs to its last instant
+      {day, At(17, 1, 0), 0},
       {day, At(3, 0), 0},
       {{"08:00", "08:00"}, At(8, 0, 20), 1},
       {{"08:00", "08:00"}, At(8, 1, 0), 0},
       // Reversed windows never match; midnight needs two windows.
       {{"22:00", "06:00"}, At(23, 0), 0},
       {{"22:00", "06:00"}, At(5, 0), 0},
-      {{"22:00", "23:59", "00:00", "06:00"}, At(23, 59, 59, 99), 1},
-      {{"22:00", "23:59", "00:00", "06:00"}, At(0, 0, 0, 0), 1},
+      {{"22:00", "23:59", "00:00", "06:00"}, At(23, 59, 59), 1},
+      {{"22:00", "23:59", "00:00", "06:00"}, At(0, 0, 0), 1},
       {{"22:00", "23:59", "00:00", "06:00"}, At(6, 1), 0},
-      {{"00:00", "23:59"}, At(23, 59, 59, 50), 1},
+      {{"00:00", "23:59"}, At(23, 59, 59), 1},
       // A later pair never undoes a match.
       {{"08:00", "09:00", "10:00", "11:00"}, At(8, 30), 1},
       {{"10:00", "11:00", "08:00", "09:00"}, At(8, 30), 1},
@@ -74,10 +77,9 @@ TEST(CheckTimes, MatchesWholeMinutesWithBothEndsInclusive) {
   };
   for (const WindowCase& c : cases) {
     const Outcome out = Check(c.tokens, c.clock);
-    EXPECT_EQ(out.rangesok, kTrue) << c.tokens[0] << " " << c.clock.hour;
+    EXPECT_EQ(out.rangesok, kTrue) << c.tokens[0] << " " << c.clock.view();
     EXPECT_EQ(out.exitcode, c.exitcode)
-        << c.tokens[0] << "-" << c.tokens[1] << " at " << CLOCKTEXT(c.clock)
-        << "." << c.clock.hundredths;
+        << c.tokens[0] << "-" << c.tokens[1] << " at " << c.clock.view();
     EXPECT_EQ(out.message, "untouched");
   }
 }
@@ -127,10 +129,10 @@ TEST(CheckTimes, OddCountReadsTheNextSlotAndEmptyCountTouchesNothing) {
   TokenTable times;
   times.slot[1] = "08:00";
   Flag rangesok = 7;
-  std::string message = "untouched";
+  Text message = "untouched";
   int16_t exitcode = 9;
   CHECKTIMES(int16_t{1}, times, rangesok, message, exitcode, At(8, 0));
-  EXPECT_EQ(message, "Invalid time range entered = 08:00 ");
+  EXPECT_EQ(ToString(message), "Invalid time range entered = 08:00 ");
   EXPECT_EQ(rangesok, kFalse);
 
   message = "untouched";
@@ -138,7 +140,7 @@ TEST(CheckTimes, OddCountReadsTheNextSlotAndEmptyCountTouchesNothing) {
   CHECKTIMES(int16_t{0}, times, rangesok, message, exitcode, At(8, 0));
   EXPECT_EQ(exitcode, 0);
   EXPECT_EQ(rangesok, 7);
-  EXPECT_EQ(message, "untouched");
+  EXPECT_EQ(ToString(message), "untouched");
 }
 
 }  // namespace

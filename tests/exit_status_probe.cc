@@ -10,11 +10,10 @@
 int main(int argc, char** argv) {
   hourgate::System& system = hourgate::OpenRealSystem(argc, argv);
   hourgate::Console console(system);
-  hourgate::TermHook hook;
   for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "ask5") system.RequestTerminate(5);
+    if (std::string_view(argv[i]) == "ask5") system.Terminate(5);
     const auto code = static_cast<int16_t>(std::atoi(argv[i]));
-    hourgate::SETERRLEVEL(hook, system, code);
+    hourgate::SETERRLEVEL(system, code);
   }
   hourgate::ENDPROGRAM(system, console);
   return 77;  // never reached

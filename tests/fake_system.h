@@ -1,11 +1,12 @@
 // A system for tests: a given command tail and clock, standard output kept
 // in memory (optionally as a terminal screen), and the exit recorded.
-#ifndef HOURGATE_FRONT_FAKE_SYSTEM_H_
-#define HOURGATE_FRONT_FAKE_SYSTEM_H_
+#ifndef HOURGATE_TESTS_FAKE_SYSTEM_H_
+#define HOURGATE_TESTS_FAKE_SYSTEM_H_
 
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/system.h"
 #include "platform/terminal_screen.h"
@@ -16,17 +17,25 @@ class FakeSystem final : public System {
  public:
   struct Options {
     std::string tail = {};
-    std::optional<ClockReading> clock = ClockReading{12, 30, 0, 0};
+    std::optional<ClockReading> clock = ClockReading{12, 30, 0};
     int width = 80;
     bool terminal = false;  // standard output is a screen
     bool colour = true;     // the terminal takes colour sequences
+    // When set, the command line is these words (as POSIX hands them
+    // over) instead of the one word tail.
+    std::vector<std::string> words = {};
   };
 
   explicit FakeSystem(Options options)
       : options_(std::move(options)),
-        screen_(options_.colour, &AppendScreen, this) {}
+        screen_(options_.colour, &AppendScreen, this) {
+    if (options_.words.empty()) options_.words.push_back(options_.tail);
+    for (std::string& word : options_.words) word_pointers_.push_back(word.data());
+  }
 
-  std::string CommandTail() override { return options_.tail; }
+  CommandLine CommandTail() override {
+    return {word_pointers_.data(), static_cast<int>(word_pointers_.size())};
+  }
   std::optional<ClockReading> TimeOfDay() override {
     ++clock_reads;
     return options_.clock;
@@ -39,10 +48,6 @@ class FakeSystem final : public System {
     ++writes;
     output += bytes;
   }
-  void Exit(uint8_t code) override {
-    ++exits;
-    exit_code = code;
-  }
 
   std::string output;  // every byte that reached standard output, in order
   int writes = 0;      // calls that handed bytes to standard output
@@ -50,15 +55,22 @@ class FakeSystem final : public System {
   int exit_code = -1;
   int clock_reads = 0;
 
+ protected:
+  void Exit(uint8_t code) override {
+    ++exits;
+    exit_code = code;
+  }
+
  private:
   static void AppendScreen(void* context, std::string_view bytes) {
     static_cast<FakeSystem*>(context)->WriteStdout(bytes);
   }
 
   Options options_;
+  std::vector<char*> word_pointers_;
   TerminalScreen screen_;
 };
 
 }  // namespace hourgate
 
-#endif  // HOURGATE_FRONT_FAKE_SYSTEM_H_
+#endif  // HOURGATE_TESTS_FAKE_SYSTEM_H_
