@@ -39,6 +39,8 @@ add_executable(hourgate_unit_tests
   front/exit_status_test.cc
   front/hourgate_test.cc)
 target_link_libraries(hourgate_unit_tests PRIVATE hourgate_front GTest::gtest_main)
+# The test systems derive from the system interface, which has no RTTI.
+target_compile_options(hourgate_unit_tests PRIVATE -fno-rtti)
 if(NOT WIN32)
   target_sources(hourgate_unit_tests PRIVATE platform/zone-posix_test.cc
     platform/environment-posix_test.cc)

@@ -1,6 +1,21 @@
 #include "front/console.h"
 
 namespace hourgate {
+namespace {
+
+// Where the first CR or LF stands in the run; its size when there is none.
+size_t LineBreakIn(std::string_view run) {
+  size_t stop = run.size();
+  if (const void* cr = __builtin_memchr(run.data(), '\r', stop)) {
+    stop = static_cast<size_t>(static_cast<const char*>(cr) - run.data());
+  }
+  if (const void* lf = __builtin_memchr(run.data(), '\n', stop)) {
+    stop = static_cast<size_t>(static_cast<const char*>(lf) - run.data());
+  }
+  return stop;
+}
+
+}  // namespace
 
 PrintedNumber::PrintedNumber(int16_t value) : bytes{}, start(sizeof bytes) {
   const int32_t wide = value;  // widened first, so -32768 prints in full
@@ -67,16 +82,14 @@ void Console::WriteRun(std::string_view run) {
     return;
   }
   // Standard output: bytes unchanged, a CR or LF as a line end.
-  size_t from = 0;
-  for (size_t i = 0; i < run.size(); ++i) {
-    if (run[i] != '\r' && run[i] != '\n') continue;
-    Pend(std::string_view(run.data() + from, i - from));
-    column_ += static_cast<long>(i - from);
+  while (!run.empty()) {
+    const size_t stop = LineBreakIn(run);
+    Pend(std::string_view(run.data(), stop));
+    column_ += static_cast<long>(stop);
+    if (stop == run.size()) break;
     EndLine();
-    from = i + 1;
+    run.remove_prefix(stop + 1);
   }
-  Pend(std::string_view(run.data() + from, run.size() - from));
-  column_ += static_cast<long>(run.size() - from);
 }
 
 void Console::EndLine() {
@@ -93,7 +106,7 @@ void Console::Pend(std::string_view bytes) {
     if (pending_size_ == sizeof pending_) Flush();
     size_t n = sizeof pending_ - pending_size_;
     if (n > bytes.size()) n = bytes.size();
-    for (size_t i = 0; i < n; ++i) pending_[pending_size_ + i] = bytes[i];
+    __builtin_memcpy(pending_ + pending_size_, bytes.data(), n);
     pending_size_ += n;
     bytes.remove_prefix(n);
   }

@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace hourgate {
 namespace {
 
@@ -18,6 +22,14 @@ void Take(const char*& slot, const char* value) {
   if (slot == nullptr && value != nullptr) slot = value;
 }
 
+// The first two bytes of a text as one number, as memcpy lays them out.
+constexpr uint16_t Head(char a, char b) {
+  const auto lo = static_cast<uint8_t>(a), hi = static_cast<uint8_t>(b);
+  return std::endian::native == std::endian::little
+             ? static_cast<uint16_t>(lo | hi << 8)
+             : static_cast<uint16_t>(hi | lo << 8);
+}
+
 }  // namespace
 
 Environment ReadEnvironment(char* const* variables) {
@@ -25,17 +37,17 @@ Environment ReadEnvironment(char* const* variables) {
   if (variables == nullptr) return found;
   for (char* const* v = variables; *v != nullptr; ++v) {
     const char* entry = *v;
-    switch (entry[0]) {  // one look at the first byte for most entries
-      case 'N':
-        Take(found.no_color, ValueOf(entry, "NO_COLOR"));
-        break;
-      case 'T':
-        Take(found.term, ValueOf(entry, "TERM"));
-        Take(found.tz, ValueOf(entry, "TZ"));
-        Take(found.tzdir, ValueOf(entry, "TZDIR"));
-        break;
-      default:
-        break;
+    // One look at the first two bytes settles most entries. An entry has
+    // at least its "=" or its NUL after the first byte, so both are there.
+    uint16_t head;
+    std::memcpy(&head, entry, sizeof head);
+    if (head == Head('T', 'Z')) {
+      Take(found.tz, ValueOf(entry, "TZ"));
+      Take(found.tzdir, ValueOf(entry, "TZDIR"));
+    } else if (head == Head('T', 'E')) {
+      Take(found.term, ValueOf(entry, "TERM"));
+    } else if (head == Head('N', 'O')) {
+      Take(found.no_color, ValueOf(entry, "NO_COLOR"));
     }
   }
   return found;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <exception>
 
 #include "platform/output-posix.h"
 #include "platform/terminal_screen.h"
@@ -73,11 +72,6 @@ bool InheritedDefault(int signal_number) {
          (inherited.sa_flags & SA_SIGINFO) == 0 && inherited.sa_handler == SIG_DFL;
 }
 
-[[noreturn]] void EndQuietly() {
-  PutColoursBack(0);
-  _exit(0);
-}
-
 }  // namespace
 
 void IgnoreOutputSignals() {
@@ -96,7 +90,5 @@ void NoteTerminalColour(int attribute) {
   g_attribute = attribute;
   if (attribute >= 0) g_coloured = 1;
 }
-
-void EndQuietlyOnRuntimeFailure() { std::set_terminate(EndQuietly); }
 
 }  // namespace hourgate

@@ -21,11 +21,6 @@ void GuardTerminalColours();
 // own colours (none sent yet, or the reset last).
 void NoteTerminalColour(int attribute);
 
-// An uncaught failure of the run-time support (such as memory running
-// out) ends the run quietly with return code 0, as every other error
-// does, and never writes to standard error.
-void EndQuietlyOnRuntimeFailure();
-
 }  // namespace hourgate
 
 #endif  // HOURGATE_PLATFORM_SIGNALS_POSIX_H_

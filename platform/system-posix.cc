@@ -33,7 +33,6 @@ class PosixSystem final : public System {
         screen_(colour_, &WriteScreen, this) {
     // The return code stays the one chosen, whatever becomes of the output.
     IgnoreOutputSignals();
-    EndQuietlyOnRuntimeFailure();
     if (colour_) GuardTerminalColours();
   }
 

@@ -174,8 +174,12 @@ Number ReadDecimalNumber(std::string_view s, size_t i) {
 }  // namespace
 
 std::optional<double> FIELDVALUE(std::string_view field) {
-  // Fast path for the usual field, plain digits: their decimal value.
-  if (!field.empty() && field.size() <= 9) {
+  // Fast paths for the usual field, plain digits: their decimal value.
+  if (field.size() == 2) {
+    const unsigned tens = static_cast<unsigned char>(field[0]) - '0';
+    const unsigned ones = static_cast<unsigned char>(field[1]) - '0';
+    if (tens <= 9 && ones <= 9) return static_cast<int>(tens * 10 + ones);
+  } else if (!field.empty() && field.size() <= 9) {
     int value = 0;
     bool digits = true;
     for (const char c : field) {
@@ -204,6 +208,11 @@ std::optional<double> FIELDVALUE(std::string_view field) {
 }
 
 int16_t FIELDINT(std::string_view field) {
+  if (field.size() == 2) {  // the usual field, two digits: no double needed
+    const unsigned tens = static_cast<unsigned char>(field[0]) - '0';
+    const unsigned ones = static_cast<unsigned char>(field[1]) - '0';
+    if (tens <= 9 && ones <= 9) return static_cast<int16_t>(tens * 10 + ones);
+  }
   const double value = FIELDVALUE(field).value_or(0.0);
   // Out of range (or not a number) clamps; inside it the whole part is
   // exact, and a half goes to the even neighbour.

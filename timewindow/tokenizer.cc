@@ -3,48 +3,66 @@
 namespace hourgate {
 namespace {
 
-bool IsSeparator(char c, char previous) {
-  const bool after_blank = previous == '\t' || previous == ' ';
-  return c == '/' || c == '\t' || c == ' ' || (c == '-' && after_blank);
+// What a byte is to the scan, looked up in one table.
+enum ByteClass : uint8_t {
+  kTokenByte,  // kept in a token as it is
+  kLowerCase,  // a to z: kept raised to A to Z
+  kBlank,      // tab and space: separators, and a "-" after them is one
+  kSlash,      // "/": a separator
+  kMinus,      // "-": a separator only after a blank
+  kEnd,        // NUL ends the word; CR ends the whole tail
+};
+
+constexpr std::array<uint8_t, 256> MakeClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kLowerCase;
+  classes['\t'] = classes[' '] = kBlank;
+  classes['/'] = kSlash;
+  classes['-'] = kMinus;
+  classes['\0'] = classes['\r'] = kEnd;
+  return classes;
 }
 
-char Raised(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
 
 }  // namespace
 
 void PARSECMD(const CommandTail& tail, int16_t& TIMECOUNT, TokenTable& TIMES,
               int16_t MAXTIMES) {
-  TIMECOUNT = 0;
-  if (MAXTIMES > kMaxTimes) MAXTIMES = kMaxTimes;  // the table has no more
-  bool in_token = false;
-  char previous = ' ';
+  // Kept in locals: the bytes written back may alias anything.
+  const int capacity = MAXTIMES > kMaxTimes ? kMaxTimes : MAXTIMES;
+  int count = 0;
+  std::string_view* const slot = TIMES.slot.data();
+  const char* token = nullptr;  // the start of the open token, if any
+  bool after_blank = true;      // the previous byte was a tab or a space
   for (int w = 0; w < tail.count; ++w) {
-    if (w > 0) {
-      // The blank between two words: a separator, and the previous byte.
-      in_token = false;
-      previous = ' ';
-    }
-    char* const word = tail.words[w];
-    for (char* at = word;; ++at) {
-      const char c = *at;
-      if (c == '\0') break;
-      if (c == '\r') return;  // a carriage return ends the whole tail
-      if (IsSeparator(c, previous)) {
-        in_token = false;
+    char* at = tail.words[w];
+    for (;; ++at) {
+      const uint8_t kind = kClasses[static_cast<uint8_t>(*at)];
+      if (kind == kEnd) break;
+      if (kind == kBlank || kind == kSlash || (kind == kMinus && after_blank)) {
+        if (token != nullptr) slot[count] = std::string_view(token, at - token);
+        token = nullptr;
       } else {
-        if (!in_token) {
-          if (TIMECOUNT == MAXTIMES) return;
-          ++TIMECOUNT;
-          in_token = true;
-          TIMES.slot[TIMECOUNT] = std::string_view(at, 0);
+        if (token == nullptr) {
+          if (count == capacity) {
+            TIMECOUNT = static_cast<int16_t>(count);
+            return;
+          }
+          ++count;
+          token = at;
         }
-        *at = Raised(c);
-        const std::string_view token = TIMES.slot[TIMECOUNT];
-        TIMES.slot[TIMECOUNT] = std::string_view(token.data(), token.size() + 1);
+        if (kind == kLowerCase) *at = static_cast<char>(*at - 0x20);
       }
-      previous = c;
+      after_blank = kind == kBlank;
     }
+    if (token != nullptr) slot[count] = std::string_view(token, at - token);
+    if (*at == '\r') break;  // a carriage return ends the whole tail
+    // The blank between two words: a separator, and the previous byte.
+    token = nullptr;
+    after_blank = true;
   }
+  TIMECOUNT = static_cast<int16_t>(count);
 }
 
 }  // namespace hourgate

@@ -109,7 +109,7 @@ TEST(Parsecmd, KeepsSixteenTokensWholeAndStopsAtTheSeventeenth) {
   EXPECT_EQ(Tokens(tail), first16);
   // A minus inside a word is no separator, so W15-X stays one token.
   std::vector<std::string> words;
-  for (int i = 0; i < 15; ++i) words.push_back("W" + std::to_string(i));
+  for (int i = 0; i < 15; ++i) words.push_back(std::string(1, 'W').append(std::to_string(i)));
   words.push_back("W15-X");
   words.push_back("NEXT");
   const std::vector<std::string> kept = TokensOfWords(words);
