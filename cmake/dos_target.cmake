@@ -1,0 +1,53 @@
+# The DOS target: HOURGATE.COM from the same timewindow/ and front/ sources
+# as every other target, with the DOS system layer, and the small DOS
+# programs its tests use. Included by the top CMakeLists.txt when the dos
+# toolchain file is in use.
+
+enable_language(ASM)
+set(dos_flags -m16 -march=i386 -Os -ffreestanding -fno-pic -fno-asynchronous-unwind-tables
+  -fno-stack-protector -mpreferred-stack-boundary=2 ${HOURGATE_CORE_OPTIONS})
+set(dos_link_flags -m16 -nostdlib -static -no-pie -Wl,--build-id=none
+  -T ${PROJECT_SOURCE_DIR}/platform/dos/com.ld)
+
+# The DOS system layer and its run-time support, shared by HOURGATE.COM and
+# the test programs.
+add_library(hourgate_dos_platform STATIC
+  platform/dos/start.S
+  platform/startup-dos.cc
+  platform/runtime-dos.cc
+  platform/system.cc
+  platform/system-dos.cc
+  platform/screen-dos.cc)
+# The memory functions must stay loops, never calls to themselves.
+set_source_files_properties(platform/runtime-dos.cc PROPERTIES
+  COMPILE_OPTIONS -fno-tree-loop-distribute-patterns)
+
+add_library(hourgate_dos_core STATIC
+  timewindow/tokenizer.cc
+  timewindow/time_field.cc
+  timewindow/window.cc
+  front/console.cc
+  front/exit_status.cc
+  front/hourgate.cc)
+target_include_directories(hourgate_dos_core SYSTEM PRIVATE ${HOURGATE_FAST_FLOAT_DIR})
+
+foreach(lib hourgate_dos_platform hourgate_dos_core)
+  target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${lib} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${dos_flags}>
+    $<$<COMPILE_LANGUAGE:ASM>:-m16>)
+endforeach()
+
+# A .COM program: the start-up first, at offset 100h. The platform library
+# comes last, so that what the program needs of it is found.
+function(hourgate_dos_program name)
+  add_executable(${name} ${ARGN})
+  target_compile_options(${name} PRIVATE ${dos_flags})
+  target_link_options(${name} PRIVATE ${dos_link_flags}
+    -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+  target_link_libraries(${name} PRIVATE hourgate_dos_core hourgate_dos_platform
+    hourgate_dos_core)
+  set_target_properties(${name} PROPERTIES SUFFIX ".COM"
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/platform/dos/com.ld)
+endfunction()
+
+hourgate_dos_program(HOURGATE main.cc)
