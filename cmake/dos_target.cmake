@@ -51,3 +51,7 @@ function(hourgate_dos_program name)
 endfunction()
 
 hourgate_dos_program(HOURGATE main.cc)
+
+# The test programs, built with the same toolchain and layer.
+hourgate_dos_program(HGPROBE tests/exit_status_probe.cc)
+hourgate_dos_program(DOSTOOL tests/dos/dostool.cc)

@@ -1,20 +1,61 @@
-// Test helper: records each numeric argument with SETERRLEVEL, then ends
-// the program; "ask5" instead asks the terminate entry for code 5.
-#include <cstdlib>
-#include <string_view>
+// Test helper: records each number of its command line with SETERRLEVEL,
+// then ends the program; "ask5" instead asks the terminate entry for code
+// 5. It reads its command line through the system, so the same probe runs
+// on POSIX and on DOS (where the words are one tail).
+#include <cstdint>
 
 #include "front/console.h"
 #include "front/exit_status.h"
 #include "platform/system.h"
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The words of the command line, one at a time.
+template <typename Fn>
+void EachWord(const hourgate::CommandLine& line, Fn fn) {
+  for (int w = 0; w < line.count; ++w) {
+    const char* at = line.words[w];
+    for (;;) {
+      while (IsBlank(*at)) ++at;
+      if (*at == '\0' || *at == '\r') break;
+      const char* start = at;
+      while (*at != '\0' && *at != '\r' && !IsBlank(*at)) ++at;
+      fn(start, at);
+    }
+  }
+}
+
+bool IsAsk5(const char* start, const char* end) {
+  const char want[] = "ask5";
+  if (end - start != 4) return false;
+  for (int i = 0; i < 4; ++i) {
+    if ((start[i] | 0x20) != want[i]) return false;
+  }
+  return true;
+}
+
+int16_t Number(const char* start, const char* end) {
+  const bool negative = start < end && *start == '-';
+  if (negative) ++start;
+  int value = 0;
+  for (; start < end && *start >= '0' && *start <= '9'; ++start) {
+    value = value * 10 + (*start - '0');
+  }
+  return static_cast<int16_t>(negative ? -value : value);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   hourgate::System& system = hourgate::OpenRealSystem(argc, argv);
   hourgate::Console console(system);
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "ask5") system.Terminate(5);
-    const auto code = static_cast<int16_t>(std::atoi(argv[i]));
+  EachWord(system.CommandTail(), [&](const char* start, const char* end) {
+    if (IsAsk5(start, end)) system.Terminate(5);
+    const int16_t code = Number(start, end);
     hourgate::SETERRLEVEL(system, code);
-  }
+  });
   hourgate::ENDPROGRAM(system, console);
   return 77;  // never reached
 }

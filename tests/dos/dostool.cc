@@ -1,0 +1,118 @@
+// A DOS test program: sets up the screen before a run of HOURGATE.COM and
+// reads it back after, for the DOSBox tests. One command a run:
+//   DOSTOOL MODE n       video mode n (1: 40 x 25 colour, 3: 80 x 25)
+//   DOSTOOL CLS          blank screen in attribute 07h, cursor at the top
+//   DOSTOOL CUR r c      cursor to row r, column c (from 0)
+//   DOSTOOL FILL         every row full of its own letter in attribute 1Eh,
+//                        the cursor at column 0 of the last row
+//   DOSTOOL DUMP file    the cursor column and row, the columns and rows,
+//                        then every cell (byte, attribute) of page 0
+//   DOSTOOL VEC file     interrupt 21h's vector (offset, segment)
+#include <cstdint>
+
+#include "platform/services-dos.h"
+
+namespace {
+
+using namespace hourgate;
+
+const char* Tail() {
+  const char* area;
+  asm("" : "=r"(area) : "0"(uintptr_t{0x81}));
+  return area;
+}
+
+const char* SkipBlanks(const char* at) {
+  while (*at == ' ' || *at == '\t') ++at;
+  return at;
+}
+
+bool Word(const char*& at, const char* word) {
+  at = SkipBlanks(at);
+  const char* p = at;
+  for (; *word != '\0'; ++word, ++p) {
+    if ((*p & ~0x20) != *word) return false;
+  }
+  at = p;
+  return true;
+}
+
+int Number(const char*& at) {
+  at = SkipBlanks(at);
+  int value = 0;
+  while (*at >= '0' && *at <= '9') value = value * 10 + (*at++ - '0');
+  return value;
+}
+
+// The next word as a NUL-ended name, in place.
+char* Name(const char*& at) {
+  char* start = const_cast<char*>(SkipBlanks(at));
+  char* end = start;
+  while (*end != ' ' && *end != '\r' && *end != '\0') ++end;
+  *end = '\0';
+  at = end;
+  return start;
+}
+
+void Video(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  asm volatile("push %%bp\n\tint $0x10\n\tpop %%bp"
+               : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx) : : "cc", "memory");
+}
+
+// Creates the file (function 3Ch), writes the bytes (40h), closes it (3Eh).
+void WriteFile(const char* name, const uint8_t* bytes, uint16_t size) {
+  uint16_t ax = 0x3C00;
+  uint8_t failed;
+  asm volatile("int $0x21\n\tsetc %1" : "+a"(ax), "=qm"(failed) : "c"(uint16_t{0}), "d"(name)
+               : "cc", "memory");
+  if (failed) return;
+  const uint16_t handle = ax;
+  dos::Write(handle, reinterpret_cast<const char*>(bytes), size);
+  ax = 0x3E00;
+  asm volatile("int $0x21" : "+a"(ax) : "b"(handle) : "cc", "memory");
+}
+
+uint8_t cells[2 * 132 * 60 + 4];
+
+}  // namespace
+
+int main(int, char**) {
+  const char* at = Tail();
+  const uint8_t columns = static_cast<uint8_t>(dos::PeekWord(0x40, 0x4A));
+  const uint8_t last = dos::PeekByte(0x40, 0x84);
+  const uint8_t rows = last >= 11 ? static_cast<uint8_t>(last + 1) : 25;
+  if (Word(at, "MODE")) {
+    Video(static_cast<uint16_t>(Number(at)), 0, 0, 0);
+  } else if (Word(at, "CLS")) {
+    Video(0x0600, 0x0700, 0, static_cast<uint16_t>((rows - 1) << 8 | (columns - 1)));
+    Video(0x0200, 0, 0, 0);
+  } else if (Word(at, "CUR")) {
+    const int row = Number(at);
+    const int column = Number(at);
+    Video(0x0200, 0, 0, static_cast<uint16_t>(row << 8 | column));
+  } else if (Word(at, "FILL")) {
+    for (int row = 0; row < rows; ++row) {
+      Video(0x0200, 0, 0, static_cast<uint16_t>(row << 8));
+      Video(static_cast<uint16_t>(0x0900 | ('A' + row)), 0x1E, columns, 0);
+    }
+    Video(0x0200, 0, 0, static_cast<uint16_t>((rows - 1) << 8));
+  } else if (Word(at, "DUMP")) {
+    const char* name = Name(at);
+    const uint16_t cursor = dos::GetCursor(0);
+    cells[0] = static_cast<uint8_t>(cursor);
+    cells[1] = static_cast<uint8_t>(cursor >> 8);
+    cells[2] = columns;
+    cells[3] = rows;
+    const uint16_t size = static_cast<uint16_t>(2 * columns * rows);
+    for (uint16_t i = 0; i < size && i + 4u < sizeof cells; ++i) {
+      cells[4 + i] = dos::PeekByte(0xB800, i);
+    }
+    WriteFile(name, cells, static_cast<uint16_t>(size + 4));
+  } else if (Word(at, "VEC")) {
+    const char* name = Name(at);
+    uint8_t vector[4];
+    for (uint16_t i = 0; i < 4; ++i) vector[i] = dos::PeekByte(0, static_cast<uint16_t>(0x84 + i));
+    WriteFile(name, vector, 4);
+  }
+  return 0;
+}

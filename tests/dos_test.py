@@ -1,0 +1,301 @@
+#!/usr/bin/env python3
+"""HOURGATE.COM in DOSBox, in a few boots:
+
+- the tail table: every row's redirected bytes and ERRORLEVEL, against the
+  table and against the Linux binary run on the same tail at the same time;
+- batch idioms: IF ERRORLEVEL, %1 parameters, CALL, output to NUL and to a
+  file, a batch file in another folder;
+- the interrupt 21h vector before and after runs with and without
+  SETERRLEVEL, and the interceptor substituting the recorded code for the
+  one a terminate request asks for;
+- the screen, read back from video memory: 80 and 40 columns, a run that
+  starts in the middle of a row, and one that starts on the last row;
+- DOS 2.00 and 2.10.
+
+  dos_test.py DOS_BUILD_DIR TESTS_DIR NATIVE_HOURGATE
+
+Exits 77 (skipped) when dosbox is not installed.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+build, tests, native = sys.argv[1:4]
+DOSBOX = shutil.which("dosbox")
+if DOSBOX is None:
+    print("SKIP: dosbox is not installed (Debian package dosbox)")
+    sys.exit(77)
+
+USAGE = [
+    "HOURGATE : Returns a DOS errorlevel for batch processing based on time pairs",
+    "           entered.",
+    "",
+    "format = HOURGATE [hh:mm hh:mm] (hh:mm hh:mm etc...) (/D)",
+    "",
+    "If the current time is between the time pair(s) entered, return errorlevel 1,",
+    "else return errorlevel 0.  Up to 8 time pairs may be specified for testing.",
+    "The /D switch is used for Debugging and will display the errorlevel returned.",
+    "",
+    "Written in C++ by the HOURGATE project, Oct. 1989.",
+]
+passes = failures = 0
+
+
+def check(ok, what):
+    global passes, failures
+    if ok:
+        passes += 1
+    else:
+        failures += 1
+        print("FAIL:", what)
+
+
+def tz_at(hour, minute, second):
+    """A TZ that puts the local time of day at hh:mm:ss now."""
+    wanted = hour * 3600 + minute * 60 + second
+    offset = (int(time.time()) % 86400 - wanted) % 86400
+    return "HGT+%02d:%02d:%02d" % (offset // 3600, offset // 60 % 60, offset % 60)
+
+
+def expected_output(kind):
+    if kind == "-":
+        return b""
+    if kind in ("D0", "D1"):
+        return b"HOURGATE exit code = " + kind[1].encode() + b" \r\n"
+    assert kind.startswith("E:")
+    text = b"ERROR!!!  " + kind[2:].encode() + b"\r\n\r\n\a"
+    return text + b"".join(line.encode() + b"\r\n" for line in USAGE)
+
+
+def boot(folder, lines, tz="UTC0", before=()):
+    """Runs RUN.BAT (lines) in DOSBox with folder as drive C."""
+    with open(os.path.join(folder, "RUN.BAT"), "wb") as f:
+        f.write(b"@echo off\r\n" + b"".join(l.encode("latin-1") + b"\r\n" for l in lines))
+    conf = os.path.join(folder, "..", "dosbox.conf")
+    with open(conf, "w") as f:
+        f.write("[sdl]\nfullscreen=false\n[dosbox]\nmachine=svga_s3\n"
+                "[cpu]\ncycles=max\n[mixer]\nnosound=true\n[speaker]\n"
+                "pcspeaker=false\n")
+    args = [DOSBOX, "-conf", conf, "-c", "mount c " + folder, "-c", "c:"]
+    for command in before:
+        args += ["-c", command]
+    args += ["-c", "call RUN.BAT", "-c", "exit"]
+    env = dict(os.environ, TZ=tz, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=120, check=False)
+
+
+def read(folder, name):
+    path = os.path.join(folder, name)
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def errorlevel_lines(tag):
+    """Batch lines that leave the ERRORLEVEL in tag.RC (0 to 9, X above)."""
+    lines = ["IF ERRORLEVEL 10 GOTO %sX" % tag]
+    for n in range(9, 0, -1):
+        lines.append("IF ERRORLEVEL %d GOTO %s%d" % (n, tag, n))
+    lines += ["ECHO 0>%s.RC" % tag, "GOTO %sE" % tag]
+    for n in list(range(1, 10)) + ["X"]:
+        lines += [":%s%s" % (tag, n), "ECHO %s>%s.RC" % (n, tag), "GOTO %sE" % tag]
+    lines.append(":%sE" % tag)
+    return lines
+
+
+def rc_of(folder, tag):
+    data = read(folder, tag + ".RC")
+    return None if data is None else data.strip().decode("latin-1")
+
+
+def batch_text(tail):
+    return tail.replace("%", "%%")
+
+
+work = tempfile.mkdtemp(prefix="hourgate-dos-")
+try:
+    c = os.path.join(work, "c")
+    os.mkdir(c)
+    for program in ("HOURGATE.COM", "HGPROBE.COM", "DOSTOOL.COM"):
+        shutil.copy(os.path.join(build, program), c)
+
+    # 1. The tail table, in one boot at 12:30:10.
+    rows = []
+    with open(os.path.join(tests, "tail_table.txt"), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip("\n"):
+                continue
+            code, kind, tail = line.rstrip("\n").split("\t")
+            rows.append((int(code), kind, tail))
+    lines = []
+    for i, (_, _, tail) in enumerate(rows):
+        tag = "T%02d" % i
+        lines.append(("HOURGATE %s>%s.OUT" % (batch_text(tail), tag)).replace("  >", " >"))
+        lines += errorlevel_lines(tag)
+    tz = tz_at(12, 30, 10)
+    boot(c, lines, tz)
+    for i, (code, kind, tail) in enumerate(rows):
+        tag = "T%02d" % i
+        out, rc = read(c, tag + ".OUT"), rc_of(c, tag)
+        reference = subprocess.run([native, tail], env={"TZ": tz}, stdout=subprocess.PIPE,
+                                   stdin=subprocess.DEVNULL, check=False)
+        check(rc == str(code) and out == expected_output(kind),
+              "tail %r: ERRORLEVEL %s, output %r" % (tail, rc, out))
+        check(out == reference.stdout and rc == str(reference.returncode),
+              "tail %r: DOS and Linux differ: %r/%s and %r/%d" %
+              (tail, out, rc, reference.stdout, reference.returncode))
+
+    # 2. Batch idioms, the vector, and the interceptor.
+    sub = os.path.join(c, "SUB")
+    os.mkdir(sub)
+    with open(os.path.join(sub, "WINDOW.BAT"), "wb") as f:
+        f.write(b"@echo off\r\nC:\\HOURGATE %1 %2 > NUL\r\n"
+                b"IF ERRORLEVEL 1 GOTO open\r\nECHO closed>>C:\\IDIOMS.TXT\r\nGOTO end\r\n"
+                b":open\r\nECHO open>>C:\\IDIOMS.TXT\r\n:end\r\n")
+    lines = [
+        "DOSTOOL VEC V0.BIN",
+        "CALL SUB\\WINDOW.BAT 12:00 13:00",
+        "CALL SUB\\WINDOW.BAT 13:00 14:00",
+        "CALL SUB\\WINDOW.BAT 8:00 13:00",
+        "DOSTOOL VEC V1.BIN",
+        "HOURGATE 12:00 13:00 /D > NUL",
+    ] + errorlevel_lines("TONUL") + [
+        "DOSTOOL VEC V2.BIN",
+        "HOURGATE 8:00 > NUL",
+        "DOSTOOL VEC V3.BIN",
+        "HGPROBE 1 ASK5",
+    ] + errorlevel_lines("P1") + [
+        "DOSTOOL VEC V4.BIN",
+        "HGPROBE ASK5",
+    ] + errorlevel_lines("P2") + [
+        "HGPROBE 257 -1",
+    ] + errorlevel_lines("P3") + [
+        "HGPROBE 1 0",
+    ] + errorlevel_lines("P4") + [
+        "DOSTOOL VEC V5.BIN",
+    ]
+    boot(c, lines, tz_at(12, 30, 10))
+    check(read(c, "IDIOMS.TXT") == b"open\r\nclosed\r\nclosed\r\n",
+          "batch idioms gave %r" % read(c, "IDIOMS.TXT"))
+    check(rc_of(c, "TONUL") == "1", "output to NUL: ERRORLEVEL %s" % rc_of(c, "TONUL"))
+    vectors = [read(c, "V%d.BIN" % n) for n in range(6)]
+    check(vectors[0] is not None and len(vectors[0]) == 4, "the vector was read")
+    check(all(v == vectors[0] for v in vectors), "the vector changed: %r" % vectors)
+    check(rc_of(c, "P1") == "1", "the interceptor gave %s for a request of 5" % rc_of(c, "P1"))
+    check(rc_of(c, "P2") == "5", "without SETERRLEVEL, a request of 5 gave %s" % rc_of(c, "P2"))
+    check(rc_of(c, "P3") == "X", "SETERRLEVEL -1 gave %s (255 expected)" % rc_of(c, "P3"))
+    check(rc_of(c, "P4") == "0", "SETERRLEVEL 1 then 0 gave %s" % rc_of(c, "P4"))
+
+    # 4. DOS 2.00 refuses with its line and code 0; 2.10 runs.
+    lines = ["ver set 2 0", "HOURGATE 12:00 13:00 > V200.TXT"] + errorlevel_lines("V200") + [
+        "ver set 2 10", "HOURGATE 12:00 13:00 /D > V210.TXT"] + errorlevel_lines("V210")
+    boot(c, lines, tz_at(12, 30, 10))
+    check(read(c, "V200.TXT") == b"\r\nRequires DOS 2.10 or later\r\n" and rc_of(c, "V200") == "0",
+          "DOS 2.00: %r, ERRORLEVEL %s" % (read(c, "V200.TXT"), rc_of(c, "V200")))
+    check(read(c, "V210.TXT") == expected_output("D1") and rc_of(c, "V210") == "1",
+          "DOS 2.10: %r, ERRORLEVEL %s" % (read(c, "V210.TXT"), rc_of(c, "V210")))
+
+    # 3. The screen as a person sees it.
+    lines = [
+        "DOSTOOL MODE 3", "DOSTOOL CLS", "HOURGATE", "DOSTOOL DUMP S80.BIN",
+        "DOSTOOL CLS", "DOSTOOL CUR 5 30", "HOURGATE 12:00 13:00 /D", "DOSTOOL DUMP SMID.BIN",
+        "DOSTOOL CLS", "DOSTOOL CUR 5 60", "HOURGATE 12:00 13:00 /D", "DOSTOOL DUMP SFIT.BIN",
+        "DOSTOOL CLS", "DOSTOOL CUR 5 65", "HOURGATE 12:00 13:00 /D", "DOSTOOL DUMP SNEW.BIN",
+        "DOSTOOL FILL", "HOURGATE", "DOSTOOL DUMP SBOT.BIN",
+        "DOSTOOL MODE 1", "HOURGATE", "DOSTOOL DUMP S40.BIN",
+        "DOSTOOL MODE 3", "DOSTOOL CLS", "HOURGATE 12:00 13:00", "DOSTOOL DUMP SNONE.BIN",
+        "DOSTOOL MODE 3",
+    ]
+    boot(c, lines, tz_at(12, 30, 10))
+
+    def screen(name):
+        data = read(c, name)
+        if data is None or len(data) < 4:
+            return None
+        columns, rows_ = data[2], data[3]
+        cells = data[4:]
+        text = [bytes(cells[2 * (r * columns + k)] for k in range(columns)).decode("latin-1")
+                for r in range(rows_)]
+        attrs = [[cells[2 * (r * columns + k) + 1] for k in range(columns)] for r in range(rows_)]
+        return {"cursor": (data[1], data[0]), "columns": columns, "rows": rows_,
+                "text": text, "attrs": attrs}
+
+    def laid_out(width, lines_, start_column=0):
+        """The rows a run writes from the top: items wrapped at the width."""
+        rows_, row = [], " " * start_column
+        for line in lines_:
+            while len(row) + len(line) > width:
+                room = width - len(row)
+                rows_.append(row + line[:room])
+                line, row = line[room:], ""
+            rows_.append(row + line)
+            row = ""
+        return rows_
+
+    def error_rows(width):
+        first = "ERROR!!!  No times were entered..."
+        return laid_out(width, [first, ""] + USAGE)
+
+    for name, width in (("S80.BIN", 80), ("S40.BIN", 40)):
+        s = screen(name)
+        if s is None:
+            check(False, "%s was not written" % name)
+            continue
+        want = error_rows(width)
+        got = [t.rstrip(" \0") for t in s["text"][:len(want)]]
+        check(s["columns"] == width, "%s: %d columns" % (name, s["columns"]))
+        check(got == [w.rstrip() for w in want], "%s rows:\n%s" % (name, "\n".join(got)))
+        check(s["cursor"] == (len(want), 0), "%s: cursor at %r" % (name, s["cursor"]))
+        check(all(a == 0x0F for r in range(len(want)) for a in s["attrs"][r][:len(want[r])]),
+              "%s: the text is not all attribute 0Fh" % name)
+    s = screen("SMID.BIN")
+    check(s is not None and s["text"][5][30:53] == "HOURGATE exit code = 1 " and
+          s["text"][5][:30].strip() == "" and s["cursor"] == (6, 0) and
+          s["attrs"][5][30] == 0x0F and s["attrs"][5][29] == 0x07,
+          "a run from column 31: %r" % ((s and (s["text"][5], s["cursor"])),))
+    # The fit rule on the true column: from column 61 the label fills the
+    # row exactly and the number takes the next; from column 66 the label
+    # itself does not fit and starts a row.
+    s = screen("SFIT.BIN")
+    check(s is not None and s["text"][5] == " " * 60 + "HOURGATE exit code =" and
+          s["text"][6].startswith(" 1 ") and s["text"][6][3:].strip() == "" and
+          s["cursor"] == (7, 0),
+          "a run from column 61: %r" % ((s and (s["text"][5:7], s["cursor"])),))
+    s = screen("SNEW.BIN")
+    check(s is not None and s["text"][5].strip() == "" and
+          s["text"][6].startswith("HOURGATE exit code = 1 ") and s["cursor"] == (7, 0),
+          "a run from column 66 takes a new row: %r" % ((s and (s["text"][5:7], s["cursor"])),))
+    s = screen("SBOT.BIN")
+    if s is not None:
+        want = error_rows(80)
+        bottom = s["rows"] - 2  # the last row of the text area
+        # Every line ended scrolls the text area, so the output ends just
+        # above its bottom row, where the cursor stands.
+        top = bottom - len(want)
+        got = [t.rstrip() for t in s["text"][top:bottom + 1]]
+        check(got == [w.rstrip() for w in want] + [""] and
+              s["text"][top - 1] == chr(ord("A") + s["rows"] - 2) * 80,
+              "a run from the last row:\n%s" % "\n".join(s["text"]))
+        check(s["text"][-1] == chr(ord("A") + s["rows"] - 1) * 80 and
+              all(a == 0x1E for a in s["attrs"][-1]),
+              "the last row was written: %r" % s["text"][-1])
+        check(s["cursor"] == (bottom, 0), "cursor after a run from the last row: %r" % (s["cursor"],))
+        check(all(a == 0x0F for a in s["attrs"][bottom]), "a scrolled-in row is not 0Fh")
+    else:
+        check(False, "SBOT.BIN was not written")
+    s = screen("SNONE.BIN")
+    check(s is not None and all(t.strip() == "" for t in s["text"]) and s["cursor"] == (0, 0),
+          "a silent run wrote to the screen: %r" % ((s and s["cursor"]),))
+finally:
+    if failures == 0:
+        shutil.rmtree(work, ignore_errors=True)
+    else:
+        print("left for a look:", work)
+
+print("%d passed, %d failed" % (passes, failures))
+sys.exit(1 if failures else 0)
