@@ -55,3 +55,37 @@ hourgate_dos_program(HOURGATE main.cc)
 # The test programs, built with the same toolchain and layer.
 hourgate_dos_program(HGPROBE tests/exit_status_probe.cc)
 hourgate_dos_program(DOSTOOL tests/dos/dostool.cc)
+hourgate_dos_program(BRKTEST tests/dos/breaktest.cc)
+
+include(cmake/dos_package.cmake)
+
+include(CTest)
+if(NOT (HOURGATE_TESTS AND BUILD_TESTING))
+  return()
+endif()
+
+# The core needs nothing but its own code and the memory functions.
+add_test(NAME dos_core_is_freestanding
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/freestanding_test.sh ${CMAKE_NM}
+    $<TARGET_FILE:hourgate_dos_core>)
+
+# The Linux binary, built for the host from the same sources: the DOS
+# tests compare HOURGATE.COM's bytes and codes with its own.
+include(ExternalProject)
+ExternalProject_Add(hourgate_native
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${CMAKE_BINARY_DIR}/native
+  CMAKE_ARGS -DHOURGATE_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target hourgate
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON)
+
+find_program(PYTHON3 python3 REQUIRED)
+add_test(NAME dos_in_dosbox
+  COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/dos_test.py ${CMAKE_BINARY_DIR}
+    ${PROJECT_SOURCE_DIR}/tests ${CMAKE_BINARY_DIR}/native/hourgate)
+# No DOSBox: reported as skipped, with the reason in the output.
+set_tests_properties(dos_in_dosbox PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+add_test(NAME dos_zip
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dos_zip_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+set_tests_properties(dos_zip PROPERTIES SKIP_RETURN_CODE 77)

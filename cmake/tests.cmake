@@ -82,6 +82,10 @@ if(WIN32)
 endif()
 
 gtest_discover_tests(hourgate_unit_tests DISCOVERY_TIMEOUT 60)
+# The core needs nothing but its own code and the memory functions.
+add_test(NAME core_is_freestanding
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/freestanding_test.sh ${CMAKE_NM}
+    $<TARGET_FILE:hourgate_timewindow> $<TARGET_FILE:hourgate_front>)
 add_executable(hourgate_exit_probe tests/exit_status_probe.cc)
 target_link_libraries(hourgate_exit_probe PRIVATE hourgate_front)
 target_compile_definitions(hourgate_unit_tests PRIVATE

@@ -1,8 +1,8 @@
 // What the compiler may call on its own in a program with no C library:
-// the memory functions, and the C++ hooks for a pure virtual call and for
-// the standard library's range checks. None of the last is reached by the
-// program; if one ever were, the run ends quietly with return code 0, as
-// every failure of the run-time support does.
+// the memory functions, 64-bit division, and the C++ hook for a pure
+// virtual call, which no run reaches (if one ever did, the run would end
+// quietly with return code 0, as every failure of the run-time support
+// does).
 #include <cstddef>
 #include <cstdint>
 
@@ -85,10 +85,3 @@ uint64_t __umoddi3(uint64_t dividend, uint64_t divisor) {
 [[noreturn]] void __cxa_pure_virtual() { hourgate::dos::Terminate(0); }
 
 }  // extern "C"
-
-namespace std {
-[[noreturn]] void __throw_out_of_range_fmt(const char*, ...) { hourgate::dos::Terminate(0); }
-[[noreturn]] void __throw_length_error(const char*) { hourgate::dos::Terminate(0); }
-[[noreturn]] void __throw_logic_error(const char*) { hourgate::dos::Terminate(0); }
-[[noreturn]] void __throw_bad_optional_access() { hourgate::dos::Terminate(0); }
-}  // namespace std

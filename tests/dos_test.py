@@ -6,8 +6,9 @@
 - batch idioms: IF ERRORLEVEL, %1 parameters, CALL, output to NUL and to a
   file, a batch file in another folder;
 - the interrupt 21h vector before and after runs with and without
-  SETERRLEVEL, and the interceptor substituting the recorded code for the
-  one a terminate request asks for;
+  SETERRLEVEL and after a Ctrl-C with the interceptor in place, and the
+  interceptor substituting the recorded code for the one a terminate
+  request asks for;
 - the screen, read back from video memory: 80 and 40 columns, a run that
   starts in the middle of a row, and one that starts on the last row;
 - DOS 2.00 and 2.10.
@@ -121,7 +122,7 @@ work = tempfile.mkdtemp(prefix="hourgate-dos-")
 try:
     c = os.path.join(work, "c")
     os.mkdir(c)
-    for program in ("HOURGATE.COM", "HGPROBE.COM", "DOSTOOL.COM"):
+    for program in ("HOURGATE.COM", "HGPROBE.COM", "DOSTOOL.COM", "BRKTEST.COM"):
         shutil.copy(os.path.join(build, program), c)
 
     # 1. The tail table, in one boot at 12:30:10.
@@ -178,18 +179,22 @@ try:
         "HGPROBE 1 0",
     ] + errorlevel_lines("P4") + [
         "DOSTOOL VEC V5.BIN",
+        "BRKTEST",
+    ] + errorlevel_lines("BRK") + [
+        "DOSTOOL VEC V6.BIN",
     ]
     boot(c, lines, tz_at(12, 30, 10))
     check(read(c, "IDIOMS.TXT") == b"open\r\nclosed\r\nclosed\r\n",
           "batch idioms gave %r" % read(c, "IDIOMS.TXT"))
     check(rc_of(c, "TONUL") == "1", "output to NUL: ERRORLEVEL %s" % rc_of(c, "TONUL"))
-    vectors = [read(c, "V%d.BIN" % n) for n in range(6)]
+    vectors = [read(c, "V%d.BIN" % n) for n in range(7)]
     check(vectors[0] is not None and len(vectors[0]) == 4, "the vector was read")
     check(all(v == vectors[0] for v in vectors), "the vector changed: %r" % vectors)
     check(rc_of(c, "P1") == "1", "the interceptor gave %s for a request of 5" % rc_of(c, "P1"))
     check(rc_of(c, "P2") == "5", "without SETERRLEVEL, a request of 5 gave %s" % rc_of(c, "P2"))
     check(rc_of(c, "P3") == "X", "SETERRLEVEL -1 gave %s (255 expected)" % rc_of(c, "P3"))
     check(rc_of(c, "P4") == "0", "SETERRLEVEL 1 then 0 gave %s" % rc_of(c, "P4"))
+    check(rc_of(c, "BRK") == "0", "Ctrl-C with the hook in place gave %s" % rc_of(c, "BRK"))
 
     # 4. DOS 2.00 refuses with its line and code 0; 2.10 runs.
     lines = ["ver set 2 0", "HOURGATE 12:00 13:00 > V200.TXT"] + errorlevel_lines("V200") + [

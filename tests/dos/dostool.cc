@@ -8,6 +8,7 @@
 //   DOSTOOL DUMP file    the cursor column and row, the columns and rows,
 //                        then every cell (byte, attribute) of page 0
 //   DOSTOOL VEC file     interrupt 21h's vector (offset, segment)
+//   DOSTOOL CTRLC        a Ctrl-C typed ahead, in the BIOS keyboard buffer
 #include <cstdint>
 
 #include "platform/services-dos.h"
@@ -108,6 +109,14 @@ int main(int, char**) {
       cells[4 + i] = dos::PeekByte(0xB800, i);
     }
     WriteFile(name, cells, static_cast<uint16_t>(size + 4));
+  } else if (Word(at, "CTRLC")) {
+    // The keyboard buffer: head and tail offsets at 40:1Ah and 40:1Ch,
+    // words of (scan code, character) from 40:1Eh to 40:3Dh.
+    const uint16_t tail = dos::PeekWord(0x40, 0x1C);
+    uint16_t next = static_cast<uint16_t>(tail + 2);
+    if (next >= 0x3E) next = 0x1E;
+    dos::PokeWord(0x40, tail, 0x2E03);  // scan code of C, character 03h
+    dos::PokeWord(0x40, 0x1C, next);
   } else if (Word(at, "VEC")) {
     const char* name = Name(at);
     uint8_t vector[4];

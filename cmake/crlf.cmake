@@ -1,0 +1,6 @@
+# Copies a text file with CR LF line ends, for DOS and Windows readers:
+# cmake -DIN=... -DOUT=... -P crlf.cmake
+file(READ "${IN}" text)
+string(REPLACE "\r\n" "\n" text "${text}")
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE "${OUT}" "${text}")

@@ -1,0 +1,29 @@
+# The DOS zip: HOURGATE.COM, the manual as plain text, the licence and a
+# short read-me, all at the top, with 8.3 names and CR LF line ends:
+# (cd build/dos && cpack -G ZIP) makes hourgate-VERSION-dos.zip.
+find_program(GROFF groff REQUIRED)
+add_custom_command(OUTPUT HOURGATE.TXT
+  COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DPAGE=${PROJECT_SOURCE_DIR}/doc/hourgate.1
+    -DOUT=${PROJECT_BINARY_DIR}/HOURGATE.TXT -P ${PROJECT_SOURCE_DIR}/cmake/plain_manual.cmake
+  DEPENDS doc/hourgate.1 cmake/plain_manual.cmake VERBATIM)
+foreach(pair "LICENSE|LICENSE.TXT" "packaging/dos/README.TXT|README.TXT")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  add_custom_command(OUTPUT ${to}
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${from} -DOUT=${PROJECT_BINARY_DIR}/${to}
+      -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
+    DEPENDS ${from} cmake/crlf.cmake VERBATIM)
+endforeach()
+add_custom_target(hourgate_dos_texts ALL DEPENDS HOURGATE.TXT LICENSE.TXT README.TXT)
+
+install(PROGRAMS $<TARGET_FILE:HOURGATE> DESTINATION .)
+install(FILES ${PROJECT_BINARY_DIR}/HOURGATE.TXT ${PROJECT_BINARY_DIR}/LICENSE.TXT
+  ${PROJECT_BINARY_DIR}/README.TXT DESTINATION .)
+set(CPACK_PACKAGE_NAME hourgate)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "${HOURGATE_VENDOR}")
+set(CPACK_GENERATOR ZIP)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_SYSTEM_NAME dos)
+include(CPack)
