@@ -5,8 +5,8 @@
 #
 #   bench/startup.sh [--check] [--instructions-only] [BINARY]
 #
-# --check fails when hourgate takes more than 1.3 times the floor's
-# instructions on either path.
+# --check fails when hourgate takes more than 1.20 times the floor's
+# instructions on the debug path, or more than 1.15 on the usage path.
 set -euo pipefail
 check=0
 instructions_only=0
@@ -42,6 +42,11 @@ instructions() {
   "${run_env[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" \
     2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p' || true
 }
+
+# The most instructions each of hourgate's two paths may take, in times the
+# floor's. Above the floor the debug path spends about 4600 in the C
+# library's zone reading (tzset and the zone file) and 2200 of its own.
+limits=(1.20 1.15)
 
 # name|command, in table order; the first two are hourgate's paths.
 programs=(
@@ -96,7 +101,8 @@ for i in "${!programs[@]}"; do
     continue
   fi
   row="| $name | $count | $(ratio "$count" "$floor") |"
-  if [ "$i" -lt 2 ] && awk -v r="$(ratio "$count" "$floor")" 'BEGIN { exit !(r > 1.30) }'; then
+  if [ "$i" -lt 2 ] && awk -v r="$(ratio "$count" "$floor")" -v most="${limits[$i]}" \
+      'BEGIN { exit !(r > most) }'; then
     failed=1
   fi
   if [ "$instructions_only" -eq 0 ]; then
@@ -114,8 +120,8 @@ done
 
 if [ "$check" -eq 1 ]; then
   if [ "$failed" -eq 1 ]; then
-    echo "FAIL: hourgate was not measured, or takes more than 1.3 times the floor's instructions"
+    echo "FAIL: hourgate was not measured, or takes more than ${limits[0]} (debug) or ${limits[1]} (usage) times the floor's instructions"
     exit 1
   fi
-  echo "instruction check: 2 paths within 1.3 times the floor"
+  echo "instruction check: debug path within ${limits[0]}, usage path within ${limits[1]} times the floor"
 fi

@@ -75,8 +75,13 @@ bool InheritedDefault(int signal_number) {
 }  // namespace
 
 void IgnoreOutputSignals() {
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
+  // Blocked, the write fails with EPIPE or EFBIG and the signal waits,
+  // harmless, until the process ends: one call for both.
+  sigset_t output{};
+  sigemptyset(&output);
+  sigaddset(&output, SIGPIPE);
+  sigaddset(&output, SIGXFSZ);
+  sigprocmask(SIG_BLOCK, &output, nullptr);
 }
 
 void GuardTerminalColours() {

@@ -7,7 +7,7 @@
 namespace hourgate {
 
 // A reader that went away (SIGPIPE) or a file-size limit (SIGXFSZ) makes
-// the write fail instead of ending the process.
+// the write fail instead of ending the process: both are blocked.
 void IgnoreOutputSignals();
 
 // On a coloured terminal: SIGTERM, SIGINT, SIGHUP and SIGQUIT put the
