@@ -34,7 +34,7 @@ add_executable(hourgate_unit_tests
   timewindow/time_field_test.cc
   timewindow/window_test.cc
   platform/cp437_test.cc
-  platform/program_name_test.cc
+  platform/program_name-win32_test.cc
   front/console_test.cc
   front/exit_status_test.cc
   front/hourgate_test.cc)

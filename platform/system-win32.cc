@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/console-win32.h"
-#include "platform/program_name.h"
+#include "platform/program_name-win32.h"
 #include "platform/system.h"
 
 namespace hourgate {

@@ -6,7 +6,7 @@
 set -u
 nm=$1
 shift
-allowed='^(_ZN8hourgate|_ZTVN8hourgate|memchr$|memcpy$|memmove$|memset$|memcmp$|strlen$|__udivdi3$|__umoddi3$|__cxa_pure_virtual$)'
+allowed='^(_ZN8hourgate|_ZTVN8hourgate|_GLOBAL_OFFSET_TABLE_$|__x86\.get_pc_thunk\.|memchr$|memcpy$|memmove$|memset$|memcmp$|strlen$|__udivdi3$|__umoddi3$|__cxa_pure_virtual$)'
 undefined=$("$nm" -u "$@" | awk 'NF == 2 { print $2 }' | sort -u)
 if [ -z "$undefined" ]; then
   echo "FAIL: nm listed no undefined symbol at all; it could not have read the libraries"

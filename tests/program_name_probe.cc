@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/program_name.h"
+#include "platform/program_name-win32.h"
 
 namespace {
 

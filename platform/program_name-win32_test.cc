@@ -1,4 +1,4 @@
-#include "platform/program_name.h"
+#include "platform/program_name-win32.h"
 
 #include <gtest/gtest.h>
 
