@@ -5,13 +5,28 @@
 namespace hourgate {
 namespace {
 
-// The attribute the console had at start, for the Ctrl-C handler.
-HANDLE g_console = INVALID_HANDLE_VALUE;
-WORD g_start_attribute = 0x07;
+// Ctrl-C and Ctrl-Break run their handler on a thread of their own. The
+// handler puts the console's mode and colour back and from then on owns
+// the console: every change the main thread makes is made under the lock,
+// and none after the handler has run.
+SRWLOCK g_console_lock = SRWLOCK_INIT;
+const ConsoleScreen* g_screen = nullptr;
+bool g_broken = false;  // the handler has run
 
 BOOL WINAPI RestoreOnBreak(DWORD) {
-  SetConsoleTextAttribute(g_console, g_start_attribute);
+  AcquireSRWLockExclusive(&g_console_lock);
+  g_broken = true;
+  if (g_screen != nullptr) g_screen->PutBack();
+  ReleaseSRWLockExclusive(&g_console_lock);
   return FALSE;  // the default handler then ends the process
+}
+
+// Runs a change of the console unless the break handler owns it.
+template <typename Change>
+void Guarded(Change change) {
+  AcquireSRWLockExclusive(&g_console_lock);
+  if (!g_broken) change();
+  ReleaseSRWLockExclusive(&g_console_lock);
 }
 
 // Bytes that a DOS screen would show as the code page's characters; the
@@ -29,21 +44,28 @@ void ConsoleScreen::Open(HANDLE handle) {
   }
   current_attribute_ = start_attribute_;
   if (const UINT cp = GetConsoleOutputCP(); cp != 0) code_page_ = cp;
+  const bool have_mode = GetConsoleMode(handle, &start_mode_) != 0;
+  // The handler first, with what it puts back: a break from here on finds
+  // the console as it was or puts it back.
+  g_screen = this;
+  SetConsoleCtrlHandler(RestoreOnBreak, TRUE);
   // Without the console's own wrap the cursor stays in the last column
   // until the next line end, as the console's rules expect; the program
   // writes every wrap as a line end itself.
-  if (GetConsoleMode(handle, &start_mode_)) {
-    SetConsoleMode(handle, start_mode_ & ~DWORD{ENABLE_WRAP_AT_EOL_OUTPUT});
+  if (have_mode) {
+    Guarded([&] { SetConsoleMode(handle, start_mode_ & ~DWORD{ENABLE_WRAP_AT_EOL_OUTPUT}); });
   }
-  g_console = handle;
-  g_start_attribute = start_attribute_;
-  SetConsoleCtrlHandler(RestoreOnBreak, TRUE);
+}
+
+void ConsoleScreen::PutBack() const {
+  SetConsoleTextAttribute(handle_, start_attribute_);
+  SetConsoleMode(handle_, start_mode_);
 }
 
 void ConsoleScreen::Put(uint8_t byte, uint8_t attribute) {
   if (attribute != current_attribute_) {
     Flush();
-    SetConsoleTextAttribute(handle_, attribute);
+    Guarded([&] { SetConsoleTextAttribute(handle_, attribute); });
     current_attribute_ = attribute;
   }
   if (Printable(byte)) {
@@ -90,18 +112,17 @@ void ConsoleScreen::DrawRun() {
 void ConsoleScreen::Flush() {
   DrawRun();
   if (pending_size_ == 0) return;
-  DWORD written = 0;
-  WriteConsoleW(handle_, pending_, static_cast<DWORD>(pending_size_), &written, nullptr);
+  Guarded([&] {
+    DWORD written = 0;
+    WriteConsoleW(handle_, pending_, static_cast<DWORD>(pending_size_), &written, nullptr);
+  });
   pending_size_ = 0;
 }
 
 void ConsoleScreen::Restore() {
   Flush();
-  if (current_attribute_ != start_attribute_) {
-    SetConsoleTextAttribute(handle_, start_attribute_);
-    current_attribute_ = start_attribute_;
-  }
-  SetConsoleMode(handle_, start_mode_);
+  Guarded([&] { PutBack(); });
+  current_attribute_ = start_attribute_;
 }
 
 }  // namespace hourgate

@@ -22,6 +22,9 @@ class ConsoleScreen final : public Screen {
   void Flush() override;
   void Restore() override;
 
+  // The console's mode and colour as they were at start.
+  void PutBack() const;
+
  private:
   void DrawRun();  // the bytes of run_ as characters of the code page
   void Pend(const wchar_t* chars, size_t size);

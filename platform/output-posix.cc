@@ -39,15 +39,11 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-bool WriteIfRoom(int fd, const char* bytes, size_t size, int wait_ms) {
+void WriteIfRoom(int fd, const char* bytes, size_t size, int wait_ms) {
   const int saved_errno = errno;
-  bool sent = false;
-  if (AwaitRoom(fd, wait_ms)) {
-    // A terminal or pipe with room takes a few bytes whole.
-    sent = write(fd, bytes, size) == static_cast<ssize_t>(size);
-  }
+  // A terminal or pipe with room takes a few bytes whole.
+  if (AwaitRoom(fd, wait_ms)) (void)!write(fd, bytes, size);
   errno = saved_errno;
-  return sent;
 }
 
 }  // namespace hourgate

@@ -17,8 +17,8 @@ void WriteAll(int fd, std::string_view bytes);
 
 // For signal handlers: writes the bytes only if the descriptor can take
 // them within wait_ms milliseconds (0: at once), so a stalled terminal
-// never holds the handler. Returns true when they went out.
-bool WriteIfRoom(int fd, const char* bytes, size_t size, int wait_ms);
+// never holds the handler; otherwise they are dropped.
+void WriteIfRoom(int fd, const char* bytes, size_t size, int wait_ms);
 
 }  // namespace hourgate
 

@@ -1,7 +1,6 @@
 // The system layer on DOS itself: the command tail in the program segment
 // prefix, the DOS clock, standard output through DOS, the PC text screen
 // through the BIOS, and TERMHOOK in front of interrupt 21h.
-#include <new>
 #include <string_view>
 
 #include "platform/screen-dos.h"
@@ -100,9 +99,6 @@ class DosSystem final : public System {
 
 }  // namespace
 
-System& OpenRealSystem(int, char**) {
-  alignas(DosSystem) static unsigned char storage[sizeof(DosSystem)];
-  return *new (storage) DosSystem();
-}
+System& OpenRealSystem(int, char**) { return MakeRealSystem<DosSystem>(); }
 
 }  // namespace hourgate

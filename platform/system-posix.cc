@@ -4,7 +4,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <new>
 #include <string_view>
 
 #include "platform/environment-posix.h"
@@ -47,6 +46,7 @@ class PosixSystem final : public System {
     if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
     const ZoneCheck zone = CheckZone(env_.tz, env_.tzdir);
     if (zone == ZoneCheck::kUnreadable) return std::nullopt;
+    if (zone == ZoneCheck::kRule) ReadZoneAsRule();
     if (zone == ZoneCheck::kUtc) {
       // Worked out here: even gmtime_r has the C library load the zone.
       const long long of_day = (now.tv_sec % 86400 + 86400) % 86400;
@@ -97,10 +97,7 @@ class PosixSystem final : public System {
 }  // namespace
 
 System& OpenRealSystem(int argc, char** argv) {
-  // Made in place and never destroyed: the process ends through _exit, and
-  // no destructor needs registering at start-up.
-  alignas(PosixSystem) static unsigned char storage[sizeof(PosixSystem)];
-  return *new (storage) PosixSystem(argc, argv);
+  return MakeRealSystem<PosixSystem>(argc, argv);
 }
 
 }  // namespace hourgate

@@ -2,7 +2,6 @@
 // console (console-win32.cc) and ExitProcess.
 #include <windows.h>
 
-#include <new>
 #include <string_view>
 
 #include "platform/console-win32.h"
@@ -86,9 +85,6 @@ class Win32System final : public System {
 
 }  // namespace
 
-System& OpenRealSystem(int, char**) {
-  alignas(Win32System) static unsigned char storage[sizeof(Win32System)];
-  return *new (storage) Win32System();
-}
+System& OpenRealSystem(int, char**) { return MakeRealSystem<Win32System>(); }
 
 }  // namespace hourgate

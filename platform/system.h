@@ -6,6 +6,7 @@
 #define HOURGATE_PLATFORM_SYSTEM_H_
 
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -106,6 +107,14 @@ class System {
 
 // The system the program runs on, made once from main's arguments.
 System& OpenRealSystem(int argc, char** argv);
+
+// How each platform makes it: in place, once, never destroyed. The process
+// ends through its exit, so no destructor needs registering at start-up.
+template <typename RealSystem, typename... Args>
+System& MakeRealSystem(Args&&... args) {
+  alignas(RealSystem) static unsigned char storage[sizeof(RealSystem)];
+  return *new (storage) RealSystem(static_cast<Args&&>(args)...);
+}
 
 }  // namespace hourgate
 

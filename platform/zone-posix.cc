@@ -56,8 +56,7 @@ ZoneCheck CheckZone(const char* tz, const char* tzdir) {
   if (!S_ISREG(named.st_mode)) {
     const char* name = tz == nullptr ? nullptr : tz[0] == ':' ? tz + 1 : tz;
     if (name == nullptr || name[0] == '/') return ZoneCheck::kUtc;
-    setenv("TZDIR", kNoZoneFolder, 1);
-    return ZoneCheck::kLocal;
+    return ZoneCheck::kRule;
   }
   // A regular file; it must also open, or the C library would silently
   // fall back to UTC (no free descriptor, no permission). Non-blocking, so
@@ -69,5 +68,7 @@ ZoneCheck CheckZone(const char* tz, const char* tzdir) {
   close(fd);
   return regular ? ZoneCheck::kLocal : ZoneCheck::kUtc;
 }
+
+void ReadZoneAsRule() { setenv("TZDIR", kNoZoneFolder, 1); }
 
 }  // namespace hourgate

@@ -18,14 +18,20 @@ bool ZoneFilePath(const char* tz, const char* tzdir, char* out, size_t size);
 enum class ZoneCheck {
   kLocal,       // let the C library read the zone
   kUtc,         // no readable zone: the C library's answer is UTC
+  kRule,        // a relative name that is no file: the C library must
+                // read TZ as a rule string, such as "EST5EDT", without
+                // opening what the name finds (ReadZoneAsRule)
   kUnreadable,  // the zone exists but cannot be read: no local time
 };
 
-// Looks at the zone file of these values of TZ and TZDIR. A name that is
-// no regular file counts as an unreadable zone, which the C library takes
-// as a rule string such as "EST5EDT" (so the name is then looked up where
-// no file can be) or, failing that, as UTC.
+// Looks at the zone file of these values of TZ and TZDIR, and changes
+// nothing. A name that is no regular file counts as an unreadable zone,
+// which the C library takes as a rule string or, failing that, as UTC.
 ZoneCheck CheckZone(const char* tz, const char* tzdir);
+
+// Has the C library read TZ as a rule: it then looks the name up where no
+// file can be (TZDIR is set to such a folder for this process).
+void ReadZoneAsRule();
 
 }  // namespace hourgate
 
