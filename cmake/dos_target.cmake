@@ -24,6 +24,7 @@ set_source_files_properties(platform/runtime-dos.cc PROPERTIES
 
 add_library(hourgate_dos_core STATIC
   timewindow/tokenizer.cc
+  timewindow/field_value.cc
   timewindow/time_field.cc
   timewindow/window.cc
   front/console.cc

@@ -31,6 +31,7 @@ string(REPLACE ";" "|" emulator_words "${emulator}")
 
 add_executable(hourgate_unit_tests
   timewindow/tokenizer_test.cc
+  timewindow/field_value_test.cc
   timewindow/time_field_test.cc
   timewindow/window_test.cc
   platform/cp437_test.cc
@@ -82,7 +83,11 @@ if(WIN32)
 endif()
 
 gtest_discover_tests(hourgate_unit_tests DISCOVERY_TIMEOUT 60)
-# The core needs nothing but its own code and the memory functions.
+# The layers point one way, and the core needs nothing but its own code and
+# the memory functions.
+add_test(NAME layers_point_one_way
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/layers_test.sh ${CMAKE_CXX_COMPILER}
+    ${PROJECT_SOURCE_DIR})
 add_test(NAME core_is_freestanding
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/freestanding_test.sh ${CMAKE_NM}
     $<TARGET_FILE:hourgate_timewindow> $<TARGET_FILE:hourgate_front>)

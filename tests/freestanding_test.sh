@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The core (the time-window logic and the front end) needs nothing from a
 # C++ runtime or an allocator: the only symbols it leaves undefined are its
-# own and the memory functions (and 64-bit division on a 32-bit target).
+# own, the memory functions, and the compiler's arithmetic helpers where
+# the target lacks an instruction (64-bit division and conversion on
+# 32-bit targets: libgcc's __udivdi3, ARM's __aeabi_*).
 #   freestanding_test.sh NM LIBRARY...
 set -u
 nm=$1
 shift
-allowed='^(_ZN8hourgate|_ZTVN8hourgate|_GLOBAL_OFFSET_TABLE_$|__x86\.get_pc_thunk\.|memchr$|memcpy$|memmove$|memset$|memcmp$|strlen$|__udivdi3$|__umoddi3$|__cxa_pure_virtual$)'
+allowed='^(_ZN8hourgate|_ZTVN8hourgate|_GLOBAL_OFFSET_TABLE_$|__x86\.get_pc_thunk\.|memchr$|memcpy$|memmove$|memset$|memcmp$|strlen$|__u?(div|mod)di3$|__aeabi_[a-z0-9]+$|__float[a-z]+$|__fix[a-z]+$|__cxa_pure_virtual$)'
 undefined=$("$nm" -u "$@" | awk 'NF == 2 { print $2 }' | sort -u)
 if [ -z "$undefined" ]; then
   echo "FAIL: nm listed no undefined symbol at all; it could not have read the libraries"
