@@ -2,10 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#define HOURGATE_HAVE_ICONV 1
+#endif
+
 #include <set>
+#include <string>
 
 namespace hourgate {
 namespace {
+
+std::string Utf8Of(char16_t c) {
+  char bytes[kMaxUtf8Bytes];
+  return std::string(bytes, EncodeUtf8(c, bytes));
+}
 
 TEST(Cp437, EveryByteHasItsOwnPrintableGlyph) {
   std::set<char16_t> seen;
@@ -15,18 +26,46 @@ TEST(Cp437, EveryByteHasItsOwnPrintableGlyph) {
     EXPECT_FALSE(glyph >= 0x7F && glyph < 0xA0) << b;   // nor DEL or C1
     EXPECT_TRUE(seen.insert(glyph).second) << b;
   }
-  EXPECT_EQ(Cp437Glyph('A'), u'A');
-  EXPECT_EQ(Cp437Glyph(0x1B), u'\u2190');
-  EXPECT_EQ(Cp437Glyph(0xDB), u'\u2588');
-  EXPECT_EQ(Cp437Glyph(0xE1), u'\u00df');
+}
+
+// The control bytes' glyphs, written out here as the PC shows them, apart
+// from the table in the code.
+TEST(Cp437, ControlBytesShowAsThePcGlyphs) {
+  const std::string low =
+      " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+  std::string got;
+  for (int b = 0; b < 0x20; ++b) got += Utf8Of(Cp437Glyph(static_cast<uint8_t>(b)));
+  EXPECT_EQ(got, low);
+  EXPECT_EQ(Utf8Of(Cp437Glyph(0x7F)), "⌂");
+  for (int b = 0x20; b < 0x7F; ++b) EXPECT_EQ(Cp437Glyph(static_cast<uint8_t>(b)), b);
+}
+
+// Bytes 80h to FFh against the C library's own code page 437.
+TEST(Cp437, HighBytesMatchTheCLibrarysCodePage) {
+#ifndef HOURGATE_HAVE_ICONV
+  GTEST_SKIP() << "no iconv in this C library";
+#else
+  iconv_t convert = iconv_open("UTF-16LE", "IBM437");
+  if (convert == reinterpret_cast<iconv_t>(-1)) {
+    GTEST_SKIP() << "the C library has no IBM437 converter here (a static or emulated build)";
+  }
+  for (int b = 0x80; b < 0x100; ++b) {
+    char in = static_cast<char>(b);
+    unsigned char out[4] = {};
+    char* in_at = &in;
+    char* out_at = reinterpret_cast<char*>(out);
+    size_t in_left = 1, out_left = sizeof out;
+    ASSERT_NE(iconv(convert, &in_at, &in_left, &out_at, &out_left), static_cast<size_t>(-1)) << b;
+    const char16_t expected = static_cast<char16_t>(out[0] | out[1] << 8);
+    EXPECT_EQ(Cp437Glyph(static_cast<uint8_t>(b)), expected) << std::hex << b;
+  }
+  iconv_close(convert);
+#endif
 }
 
 TEST(Cp437, Utf8Encoding) {
   std::string out;
-  for (const char16_t c : {u'A', u'\u00e9', u'\u2190'}) {
-    char bytes[kMaxUtf8Bytes];
-    out.append(bytes, EncodeUtf8(c, bytes));
-  }
+  for (const char16_t c : {u'A', u'\u00e9', u'\u2190'}) out += Utf8Of(c);
   EXPECT_EQ(out, "A\xc3\xa9\xe2\x86\x90");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,44 +54,52 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-std::string Pairs(int n, const std::string& pair) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += pair + " ";
-  return out;
-}
-
+// The tail table that every platform's tests read (tests/tail_table.txt):
+// return code, output kind and tail, one tab between each two.
 struct Row {
-  std::string args;
-  std::string output;
   int code;
+  std::string output;
+  std::string tail;
 };
 
-TEST(EndToEnd, EveryCommandTailAtHalfPastTwelve) {
-  const Row rows[] = {
-      {"", kNoTimes, 0},
-      {"/D", kNoTimes, 0},
-      {"08:00", kOdd, 0},
-      {"08:00 /D", kOdd, 0},
-      {"08:00 17:00", "", 1},
-      {"08:00 17:00 /D", kDebug1, 1},
-      {"13:00 17:00 /d", kDebug0, 0},
-      {"08:00 17:00 D", kDebug1, 1},
-      {"08:00 17:00 /DD", kOdd, 0},
-      {"08:00 /D 17:00", kOdd, 0},
-      {"8:00 17:00", ErrorOutput("Invalid time range entered = 8:00 17:00"), 0},
-      {"00:00 00:%0", ErrorOutput("Invalid time range entered = 00:00 00:%0"), 0},
-      {"99:%0 00:00", ErrorOutput("Invalid time range entered = 99:%0 00:00"), 0},
-      {"08:00 09:00 10:00 11:00 /D /D", kOdd, 0},
-      {Pairs(7, "01:00 02:00") + "03:00 /D", kOdd, 0},
-      {Pairs(7, "01:00 02:00") + "12:00 12:30 /D", "", 1},
-      {Pairs(8, "01:00 02:00") + "/D", "", 0},
-  };
+std::string OutputOfKind(const std::string& kind) {
+  if (kind == "-") return "";
+  if (kind == "D0") return kDebug0;
+  if (kind == "D1") return kDebug1;
+  EXPECT_TRUE(kind.starts_with("E:")) << kind;
+  return ErrorOutput(kind.substr(2));
+}
+
+std::vector<Row> TailTable() {
+  std::vector<Row> rows;
+  FILE* f = fopen(HOURGATE_TAIL_TABLE, "r");
+  EXPECT_NE(f, nullptr) << HOURGATE_TAIL_TABLE;
+  if (f == nullptr) return rows;
+  char buffer[4096];
+  while (fgets(buffer, sizeof buffer, f) != nullptr) {
+    std::string line = buffer;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const size_t first = line.find('\t'), second = line.find('\t', first + 1);
+    EXPECT_NE(second, std::string::npos) << line;
+    if (second == std::string::npos) continue;
+    rows.push_back({std::stoi(line.substr(0, first)),
+                    OutputOfKind(line.substr(first + 1, second - first - 1)),
+                    line.substr(second + 1)});
+  }
+  fclose(f);
+  return rows;
+}
+
+TEST(EndToEnd, EveryTailOfTheTableAtHalfPastTwelve) {
+  const std::vector<Row> rows = TailTable();
+  EXPECT_GE(rows.size(), 30u);
   for (const Row& row : rows) {
     const RunResult r =
-        RunProgram(kProgram, {.args = Words(row.args), .env = {TzAt(12, 30, 10)}});
-    EXPECT_EQ(r.out, row.output) << "args: " << row.args;
-    EXPECT_EQ(r.exit_code, row.code) << "args: " << row.args;
-    EXPECT_EQ(r.err, "") << "args: " << row.args;
+        RunProgram(kProgram, {.args = Words(row.tail), .env = {TzAt(12, 30, 10)}});
+    EXPECT_EQ(r.out, row.output) << "tail: " << row.tail;
+    EXPECT_EQ(r.exit_code, row.code) << "tail: " << row.tail;
+    EXPECT_EQ(r.err, "") << "tail: " << row.tail;
   }
 }
 
@@ -137,18 +146,13 @@ TEST(EndToEnd, ArgumentsAreJoinedWithOneSpace) {
 TEST(EndToEnd, OutputFaultsNeverChangeTheReturnCode) {
   for (const Stdout where :
        {Stdout::kDevFull, Stdout::kBrokenPipe, Stdout::kClosed}) {
-    const Row rows[] = {
-        {"08:00 17:00 /D", "", 1},
-        {"13:00 17:00 /D", "", 0},
-        {"", "", 0},
-    };
-    for (const Row& row : rows) {
-      const RunResult r = RunProgram(kProgram, {.args = Words(row.args),
+    for (const Row& row : TailTable()) {
+      const RunResult r = RunProgram(kProgram, {.args = Words(row.tail),
                                                 .env = {TzAt(12, 30, 10)},
                                                 .stdout_to = where});
-      EXPECT_EQ(r.signal, 0) << row.args;
-      EXPECT_EQ(r.exit_code, row.code) << row.args;
-      EXPECT_EQ(r.err, "") << row.args;
+      EXPECT_EQ(r.signal, 0) << row.tail;
+      EXPECT_EQ(r.exit_code, row.code) << row.tail;
+      EXPECT_EQ(r.err, "") << row.tail;
     }
   }
 }

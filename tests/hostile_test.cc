@@ -2,6 +2,7 @@
 // non-blocking outputs, time zones that are no files. The return code stays
 // right, nothing reaches standard error, standard input is never read, the
 // terminal gets its colours back and nothing hangs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -52,8 +53,8 @@ class Scratch {
   }
   std::string File(const std::string& name, const std::string& text) const {
     const std::string file = path_ + "/" + name;
-    FILE* f = fopen(file.c_str(), "w");
-    fputs(text.c_str(), f);
+    FILE* f = fopen(file.c_str(), "wb");
+    fwrite(text.data(), 1, text.size(), f);
     fclose(f);
     return file;
   }
@@ -63,18 +64,23 @@ class Scratch {
 };
 
 // A window of a few minutes around the current UTC time, and its verdict
-// as the debug line shows it.
-std::vector<std::string> WindowAroundUtcNow() {
+// as the debug line shows it. Near midnight it is two pairs, one each side,
+// so a run that crosses midnight still falls inside.
+std::vector<std::string> WindowAroundUtcNow(int offset_minutes = 0) {
   const time_t now = time(nullptr);
   tm utc{};
   gmtime_r(&now, &utc);
-  const int minute = utc.tm_hour * 60 + utc.tm_min;
-  const int start = minute < 2 ? 0 : minute - 2;
-  const int end = minute > 23 * 60 + 57 ? 23 * 60 + 59 : minute + 2;
-  char a[16], b[16];
-  snprintf(a, sizeof a, "%02d:%02d", start / 60, start % 60);
-  snprintf(b, sizeof b, "%02d:%02d", end / 60, end % 60);
-  return {a, b, "/D"};
+  const int day = 24 * 60;
+  const int minute = (utc.tm_hour * 60 + utc.tm_min + offset_minutes) % day;
+  const int start = (minute - 2 + day) % day;
+  const int end = (minute + 2) % day;
+  auto hhmm = [](int m) {
+    char text[16];
+    snprintf(text, sizeof text, "%02d:%02d", m / 60, m % 60);
+    return std::string(text);
+  };
+  if (start <= end) return {hhmm(start), hhmm(end), "/D"};
+  return {hhmm(start), "23:59", "00:00", hhmm(end), "/D"};
 }
 
 TEST(Hostile, FileSizeLimitFailsTheWriteNotTheCode) {
@@ -197,6 +203,26 @@ TEST(Hostile, ZonesThatAreNoFilesNeverHangOrReadInput) {
   }
 }
 
+// A zone file last changed past 2038 is read like any other: the zone
+// check's stat must hold a 64-bit time on 32-bit targets too, or the file
+// would count as unreadable and give no verdict.
+TEST(Hostile, ZoneFileChangedPast2038IsRead) {
+  const std::string tokyo = "/usr/share/zoneinfo/Asia/Tokyo";  // UTC+9, no DST
+  FILE* in = fopen(tokyo.c_str(), "rb");
+  if (in == nullptr) GTEST_SKIP() << tokyo << " is not installed (Debian package tzdata)";
+  Scratch scratch;
+  std::string bytes;
+  for (int c; (c = fgetc(in)) != EOF;) bytes += static_cast<char>(c);
+  fclose(in);
+  const std::string zone = scratch.File("Tokyo", bytes);
+  const timespec in_2040[2] = {{2209032000, 0}, {2209032000, 0}};  // 2040-01-01
+  ASSERT_EQ(utimensat(AT_FDCWD, zone.c_str(), in_2040, 0), 0);
+  const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60),
+                                            .env = {"TZ=:" + zone}});
+  EXPECT_EQ(r.exit_code, 1) << r.out.substr(0, 80);
+  EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n");
+}
+
 // A rule string that names a FIFO under TZDIR is read as the rule, as the
 // C library reads any TZ for which it finds no zone file.
 TEST(Hostile, RuleNamingAFifoIsReadAsTheRule) {
@@ -276,15 +302,22 @@ TEST(Hostile, IgnoredWordsCostNoMemory) {
   EXPECT_EQ(r.err, "");
 }
 
-// Sixteen words that are all read, too many for the memory left: the run
-// ends quietly with 0, never with an abort or a word on standard error.
-TEST(Hostile, MemoryRunningOutEndsQuietlyWithZero) {
-  const std::vector<std::string> args(16, std::string(120000, 'Q'));
+// Sixteen long words that are all read, 1.9 MB under a 4 MB address-space
+// limit: the run needs no memory of its own for them, so it writes its
+// whole error line, quoting both words of the first pair, and the usage.
+// A run that copied the words would run out before it could write it.
+TEST(Hostile, LongWordsNeedNoMemoryOfTheirOwn) {
+  const std::vector<std::string> args(16, std::string(120000, 'q'));
   const RunResult r = RunProgram(kProgram, {.args = args,
                                             .env = {TzAt(12, 0, 0)},
                                             .limits = {{RLIMIT_AS, 4 << 20}}});
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.exit_code, 0);
+  const std::string word(120000, 'Q');
+  EXPECT_TRUE(r.out.starts_with("ERROR!!!  \r\nInvalid time range entered = " + word + " " +
+                                word + "\r\n\r\n\a"))
+      << r.out.size();
+  EXPECT_TRUE(r.out.ends_with("Oct. 1989.\r\n")) << r.out.size();
   EXPECT_EQ(r.err, "");
 }
 #endif

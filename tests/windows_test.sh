@@ -35,27 +35,21 @@ expect() {
 : > "$work/silent"
 printf 'HOURGATE exit code = 1 \r\n' > "$work/debug1"
 printf 'HOURGATE exit code = 0 \r\n' > "$work/debug0"
-error_output "No times were entered..." > "$work/none"
-error_output "An odd number of times were entered..." > "$work/odd"
-error_output "Invalid time range entered = 8:00 17:00" > "$work/bad"
-error_output "Invalid time range entered = 00:00 00:%0" > "$work/mismatch"
-error_output "Invalid time range entered = 08:00 ABC" > "$work/upper"
 
-expect 0 "$work/none"
-expect 0 "$work/none" /D
-expect 0 "$work/odd" 08:00
-expect 0 "$work/odd" 08:00 /D
-expect 1 "$work/silent" 08:00 17:00
-expect 1 "$work/debug1" 08:00 17:00 /D
-expect 0 "$work/debug0" 13:00 17:00 /d
-expect 1 "$work/debug1" 08:00 17:00 D
-expect 0 "$work/odd" 08:00 17:00 /DD
-expect 0 "$work/odd" 08:00 /D 17:00
-expect 0 "$work/bad" 8:00 17:00
-expect 0 "$work/mismatch" 00:00 00:%0
-expect 0 "$work/upper" 08:00 abc
-expect 1 "$work/debug1" 01:00 02:00 12:30 12:30 /D
-expect 0 "$work/odd" 08:00-17:00
+# Every tail of the table the other platforms' tests read.
+set -f  # the tails' words are never file patterns
+table=$(dirname "$0")/tail_table.txt
+while IFS=$'\t' read -r code kind tail; do
+  [[ -z $code || $code == \#* ]] && continue
+  case $kind in
+    -) expected=$work/silent ;;
+    D0|D1) expected=$work/debug${kind#D} ;;
+    E:*) expected=$work/error; error_output "${kind#E:}" > "$expected" ;;
+  esac
+  # shellcheck disable=SC2086
+  expect "$code" "$expected" $tail
+done < "$table"
+set +f
 
 # faketime moves Wine's clock too.
 if command -v faketime >/dev/null; then
