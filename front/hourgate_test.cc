@@ -9,13 +9,19 @@
 namespace hourgate {
 namespace {
 
+// The usage text as it must read, written out here rather than taken from
+// the program's own constant.
 std::string Usage() {
-  std::string text;
-  for (const std::string_view line : kUsageText) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
+  return "HOURGATE : Returns a DOS errorlevel for batch processing based on time pairs\r\n"
+         "           entered.\r\n"
+         "\r\n"
+         "format = HOURGATE [hh:mm hh:mm] (hh:mm hh:mm etc...) (/D)\r\n"
+         "\r\n"
+         "If the current time is between the time pair(s) entered, return errorlevel 1,\r\n"
+         "else return errorlevel 0.  Up to 8 time pairs may be specified for testing.\r\n"
+         "The /D switch is used for Debugging and will display the errorlevel returned.\r\n"
+         "\r\n"
+         "Written in C++ by the HOURGATE project, Oct. 1989.\r\n";
 }
 
 std::string ErrorOutput(const std::string& message) {
@@ -76,6 +82,13 @@ TEST(Hourgate, CommandTailsGiveTheirOutputAndReturnCode) {
       {Repeat("01:00 02:00 ", 8) + "/D", "", 0},
       // A ninth pair is never looked at.
       {Repeat("01:00 02:00 ", 8) + "12:00 13:00", "", 0},
+      // The sixteenth token is kept whole and the seventeenth not at all,
+      // even when nothing separates them but a slash.
+      {Repeat("01:00 02:00 ", 7) + "12:00 13:00 14:00", "", 1},
+      {Repeat("01:00 02:00 ", 7) + "12:00 13:00/14:00", "", 1},
+      // Only the last token can be the switch, never the first.
+      {"D 12:00 13:00 14:00", ErrorOutput("Invalid time range entered = D 12:00"), 0},
+      {"d 12:00", ErrorOutput("Invalid time range entered = D 12:00"), 0},
   };
   for (const RunCase& c : cases) {
     FakeSystem system({.tail = c.tail});

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#if __has_include(<iconv.h>)
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
-#define HOURGATE_HAVE_ICONV 1
 #endif
 
 #include <set>
@@ -40,10 +41,16 @@ TEST(Cp437, ControlBytesShowAsThePcGlyphs) {
   for (int b = 0x20; b < 0x7F; ++b) EXPECT_EQ(Cp437Glyph(static_cast<uint8_t>(b)), b);
 }
 
-// Bytes 80h to FFh against the C library's own code page 437.
-TEST(Cp437, HighBytesMatchTheCLibrarysCodePage) {
-#ifndef HOURGATE_HAVE_ICONV
-  GTEST_SKIP() << "no iconv in this C library";
+// Bytes 80h to FFh against the system's own code page 437: the C
+// library's converter on POSIX, the code page tables on Windows.
+TEST(Cp437, HighBytesMatchTheSystemsCodePage) {
+#ifdef _WIN32
+  for (int b = 0x80; b < 0x100; ++b) {
+    const char in = static_cast<char>(b);
+    wchar_t out = 0;
+    ASSERT_EQ(MultiByteToWideChar(437, 0, &in, 1, &out, 1), 1) << b;
+    EXPECT_EQ(Cp437Glyph(static_cast<uint8_t>(b)), static_cast<char16_t>(out)) << std::hex << b;
+  }
 #else
   iconv_t convert = iconv_open("UTF-16LE", "IBM437");
   if (convert == reinterpret_cast<iconv_t>(-1)) {
