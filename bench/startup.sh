@@ -18,6 +18,18 @@ for arg in "$@"; do
     *) binary=$arg ;;
   esac
 done
+if [ -n "${HOURGATE_SKIP:-}" ]; then
+  echo "SKIP: $HOURGATE_SKIP"
+  exit 77
+fi
+if ! command -v valgrind >/dev/null; then
+  if [ "$check" -eq 1 ]; then
+    echo "SKIP: valgrind is not installed (Debian package valgrind): nothing can be counted"
+    exit 77
+  fi
+  echo "valgrind is not installed (Debian package valgrind)"
+  exit 1
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 binary=${binary:-$here/../build/hourgate}
 work=$(mktemp -d)

@@ -56,7 +56,10 @@ if(WIN32)
       ${CMAKE_OBJDUMP} $<TARGET_FILE:hourgate> ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}
       ${PROJECT_VERSION} ${CMAKE_SIZEOF_VOID_P} ${CMAKE_TOOLCHAIN_FILE})
   if(NOT emulator)
-    message(STATUS "No emulator for this target: its programs are built, not run")
+    # Said in the test summary, not only at configure time.
+    add_test(NAME windows_programs_run COMMAND sh -c
+      "echo 'SKIP: no Wine for this target here: its programs are built, not run'; exit 77")
+    set_tests_properties(windows_programs_run PROPERTIES SKIP_RETURN_CODE 77)
     return()
   endif()
   # Every Wine run of the suite uses a prefix of its own under the build,
@@ -79,6 +82,7 @@ if(WIN32)
       ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate> ${PROJECT_SOURCE_DIR}/tests)
   set_tests_properties(windows_unit_tests windows_program_name windows_end_to_end
     PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}")
+  set_tests_properties(windows_end_to_end PROPERTIES SKIP_RETURN_CODE 77)
   return()
 endif()
 
@@ -109,16 +113,20 @@ add_dependencies(hourgate_e2e_tests hourgate)
 if(emulator)
   target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_EMULATOR="${emulator_words}")
 endif()
-if(HOURGATE_SANITIZE OR emulator)
-  # A sanitized binary reserves its shadow memory, and an emulator its own
-  # address space: an address-space limit there says nothing of hourgate.
-  target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_NO_ADDRESS_LIMIT)
+# The tests that cannot mean anything here are skipped, with the reason.
+if(emulator)
+  target_compile_definitions(hourgate_e2e_tests PRIVATE
+    "HOURGATE_NO_ADDRESS_LIMIT=\"the emulator reserves an address space of its own\"")
+elseif(HOURGATE_SANITIZE)
+  target_compile_definitions(hourgate_e2e_tests PRIVATE
+    "HOURGATE_NO_ADDRESS_LIMIT=\"a sanitized binary reserves its shadow memory\"")
 endif()
 if(emulator OR HOURGATE_SANITIZE OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # The emulator, and the dynamic loader of a binary that is not static,
   # need descriptors of their own, so a limit of three leaves the program
   # none to test with.
-  target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_NO_DESCRIPTOR_LIMIT)
+  target_compile_definitions(hourgate_e2e_tests PRIVATE
+    "HOURGATE_NO_DESCRIPTOR_LIMIT=\"the emulator or the dynamic loader needs descriptors of its own\"")
 endif()
 # A copy of hourgate whose clock fails, as a 32-bit clock does past 2038.
 add_executable(hourgate_clock_fails main.cc tests/clock_fails.cc)
@@ -146,13 +154,8 @@ file(GENERATE OUTPUT ${run_dir}/hourgate
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                    WORLD_READ WORLD_EXECUTE)
 
-find_program(TMUX tmux)
-if(TMUX)
-  add_test(NAME terminal_screens
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/terminal_test.sh ${run_dir}/hourgate)
-else()
-  message(WARNING "tmux not found: the terminal tests are left out")
-endif()
+add_test(NAME terminal_screens
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/terminal_test.sh ${run_dir}/hourgate)
 add_test(NAME readme_shell_example
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/readme_example_test.sh
     ${run_dir} ${PROJECT_SOURCE_DIR}/README.md)
@@ -160,30 +163,29 @@ add_test(NAME readme_shell_example
 # Start-up cost: instruction counts are stable under load, so they are a
 # check; wall time and memory stay in the benchmark's table. An emulated
 # binary cannot be counted, so there the check is not registered.
-find_program(VALGRIND valgrind)
-if(VALGRIND AND NOT HOURGATE_SANITIZE AND NOT emulator)
-  add_test(NAME startup_instructions
-    COMMAND ${CMAKE_COMMAND} -E env "CC=${CMAKE_C_COMPILER}" "CXX=${CMAKE_CXX_COMPILER}"
-      bash ${PROJECT_SOURCE_DIR}/bench/startup.sh --check --instructions-only
-      $<TARGET_FILE:hourgate>)
+if(emulator)
+  set(startup_skip "an emulated binary's instructions are the emulator's")
+elseif(HOURGATE_SANITIZE)
+  set(startup_skip "a sanitized binary is no product")
+else()
+  set(startup_skip "")
 endif()
+add_test(NAME startup_instructions
+  COMMAND ${CMAKE_COMMAND} -E env "CC=${CMAKE_C_COMPILER}" "CXX=${CMAKE_CXX_COMPILER}"
+    "HOURGATE_SKIP=${startup_skip}"
+    bash ${PROJECT_SOURCE_DIR}/bench/startup.sh --check --instructions-only
+    $<TARGET_FILE:hourgate>)
 
 # The packages: what they hold, what lintian and rpmlint say, and the binary
-# run from each.
-set(package_tools dpkg-deb lintian rpmbuild rpmlint rpm2cpio cpio groff man)
-set(missing "")
-foreach(tool IN LISTS package_tools)
-  find_program(tool_${tool} ${tool})
-  if(NOT tool_${tool})
-    list(APPEND missing ${tool})
-  endif()
-endforeach()
+# run from each. A sanitized build is no product (its binary is linked
+# dynamically): there the test says so and is skipped.
 if(HOURGATE_SANITIZE)
-  # A sanitized build is no product: its binary is linked dynamically.
-elseif(missing)
-  message(WARNING "the package checks are left out; missing: ${missing}")
+  add_test(NAME install_and_package COMMAND sh -c
+    "echo 'SKIP: a sanitized build makes no packages'; exit 77")
 else()
   add_test(NAME install_and_package
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install_test.sh
       ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} "${emulator_line}")
 endif()
+set_tests_properties(terminal_screens startup_instructions install_and_package
+  PROPERTIES SKIP_RETURN_CODE 77)

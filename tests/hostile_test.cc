@@ -22,6 +22,18 @@
 namespace hourgate::test {
 namespace {
 
+// Why a limit cannot be tested on this build, or empty when it can.
+#ifdef HOURGATE_NO_ADDRESS_LIMIT
+constexpr const char* kNoAddressLimit = HOURGATE_NO_ADDRESS_LIMIT;
+#else
+constexpr const char* kNoAddressLimit = "";
+#endif
+#ifdef HOURGATE_NO_DESCRIPTOR_LIMIT
+constexpr const char* kNoDescriptorLimit = HOURGATE_NO_DESCRIPTOR_LIMIT;
+#else
+constexpr const char* kNoDescriptorLimit = "";
+#endif
+
 const std::string kProgram = HOURGATE_BINARY;
 const std::string kBrightWhite = "\x1b[0;97;40m";
 const std::string kReset = "\x1b[0m";
@@ -236,11 +248,11 @@ TEST(Hostile, RuleNamingAFifoIsReadAsTheRule) {
   EXPECT_EQ(r.exit_code, 1);
 }
 
-#ifndef HOURGATE_NO_DESCRIPTOR_LIMIT
 // With no descriptor free the zone file cannot be opened: no verdict in
 // UTC, but the usual error form and return code 0. A rule string needs no
 // file and still gives its verdict.
 TEST(Hostile, ZoneThatCannotBeOpenedIsAnError) {
+  if (*kNoDescriptorLimit != '\0') GTEST_SKIP() << kNoDescriptorLimit;
   Scratch scratch;
   const std::string zone = scratch.File("zone", "not read\n");
   RunResult r = RunProgram(kProgram, {.args = {"00:00", "23:59", "/D"},
@@ -256,7 +268,6 @@ TEST(Hostile, ZoneThatCannotBeOpenedIsAnError) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n");
 }
-#endif
 
 // A clock that fails (as a 32-bit one does past 2038) gives no verdict.
 TEST(Hostile, FailingClockIsAnErrorNotAVerdict) {
@@ -283,10 +294,10 @@ TEST(Hostile, NonBlockingOutputLosesNothing) {
   EXPECT_EQ(r.err, "");
 }
 
-#ifndef HOURGATE_NO_ADDRESS_LIMIT
 // Words past the sixteenth token are never copied: with 1.7 MB of them
 // under a 4 MB address-space limit the run still gives its verdict.
 TEST(Hostile, IgnoredWordsCostNoMemory) {
+  if (*kNoAddressLimit != '\0') GTEST_SKIP() << kNoAddressLimit;
   std::vector<std::string> args = {"08:00", "17:00"};
   for (int i = 0; i < 7; ++i) {
     args.push_back("01:00");
@@ -307,6 +318,7 @@ TEST(Hostile, IgnoredWordsCostNoMemory) {
 // whole error line, quoting both words of the first pair, and the usage.
 // A run that copied the words would run out before it could write it.
 TEST(Hostile, LongWordsNeedNoMemoryOfTheirOwn) {
+  if (*kNoAddressLimit != '\0') GTEST_SKIP() << kNoAddressLimit;
   const std::vector<std::string> args(16, std::string(120000, 'q'));
   const RunResult r = RunProgram(kProgram, {.args = args,
                                             .env = {TzAt(12, 0, 0)},
@@ -320,7 +332,6 @@ TEST(Hostile, LongWordsNeedNoMemoryOfTheirOwn) {
   EXPECT_TRUE(r.out.ends_with("Oct. 1989.\r\n")) << r.out.size();
   EXPECT_EQ(r.err, "");
 }
-#endif
 
 }  // namespace
 }  // namespace hourgate::test

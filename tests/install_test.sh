@@ -11,6 +11,14 @@ emulator=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$source/tests/lib.sh"
+missing=""
+for tool in dpkg-deb lintian rpmbuild rpmlint rpm2cpio cpio groff man gzip; do
+  command -v "$tool" >/dev/null || missing+=" $tool"
+done
+if [ -n "$missing" ]; then
+  echo "SKIP: the package checks need$missing (Debian packages lintian, rpm, rpmlint, cpio, groff-base, man-db)"
+  exit 77
+fi
 check() {  # check WHAT COMMAND...
   local what=$1
   shift
@@ -47,6 +55,8 @@ check "groff renders the man page without warnings: $warnings" test -z "$warning
 if command -v mandoc >/dev/null; then
   lint=$(mandoc -Tlint "$page" 2>&1)
   check "mandoc lint finds nothing: $lint" test -z "$lint"
+else
+  skip "mandoc is not installed (Debian package mandoc): the man page's lint"
 fi
 check "man -l renders the page" bash -c "man -l '$page' 2>/dev/null | grep -q 'EXIT STATUS'"
 

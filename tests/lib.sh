@@ -2,12 +2,18 @@
 
 passes=0
 failures=0
+skips=0
 pass() { passes=$((passes + 1)); }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# Prints the tally and fails the test when anything failed.
+# A check that cannot run here (a tool missing): said, and counted, so the
+# test ends as skipped (CTest's SKIP_RETURN_CODE 77) instead of passing.
+skip() { echo "SKIP: $*"; skips=$((skips + 1)); }
+# Prints the tally; fails the test when anything failed, else reports it
+# skipped when any check could not run.
 finish() {
-  echo "$passes passed, $failures failed"
-  [ "$failures" -eq 0 ]
+  echo "$passes passed, $failures failed, $skips skipped"
+  [ "$failures" -eq 0 ] || return 1
+  [ "$skips" -eq 0 ] || exit 77
 }
 
 usage=(

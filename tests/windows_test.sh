@@ -52,7 +52,9 @@ done < "$table"
 set +f
 
 # faketime moves Wine's clock too.
-if command -v faketime >/dev/null; then
+if ! command -v faketime >/dev/null; then
+  skip "faketime is not installed (Debian package faketime): the clock moved by faketime"
+else
   for moment in "12:30:10 1" "17:01:10 0"; do
     set -- $moment
     TZ=UTC faketime -f "@2026-12-22 $1 x0.05" "$wine" "$exe" 08:00 17:00 /D > "$work/out"
@@ -137,7 +139,7 @@ $(diff <(echo "$expected") <(echo "$actual"))"
   head -c 60 "$work/866.txt" | grep -qa $'08:00 \x84\xa0\xe2\xa0\r' && pass ||
     fail "OEM 866, redirected: $(head -c 60 "$work/866.txt" | od -An -tx1 | tail -n 1)"
 else
-  echo "(tmux missing: the console is not checked)"
+  skip "tmux is not installed (Debian package tmux): Wine's console"
 fi
 
 finish
