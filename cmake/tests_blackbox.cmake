@@ -1,0 +1,85 @@
+# The built binary run as a process: end-to-end and hostile-environment
+# tests, the exit status of a real process, the 64-bit time calls, the
+# terminal, the README's example, and the start-up cost. In a cross build
+# every program starts through CMAKE_CROSSCOMPILING_EMULATOR.
+add_executable(hourgate_exit_probe tests/exit_status_probe.cc)
+target_link_libraries(hourgate_exit_probe PRIVATE hourgate_front)
+target_compile_definitions(hourgate_unit_tests PRIVATE
+  HOURGATE_EXIT_PROBE="$<TARGET_FILE:hourgate_exit_probe>")
+if(emulator)
+  target_compile_definitions(hourgate_unit_tests PRIVATE HOURGATE_EMULATOR="${emulator_words}")
+endif()
+
+# End-to-end: the shipped binary, run as a separate process.
+add_executable(hourgate_e2e_tests
+  tests/e2e_test.cc tests/failure_test.cc tests/hostile_test.cc tests/process.cc)
+target_link_libraries(hourgate_e2e_tests PRIVATE hourgate_platform GTest::gtest_main util)
+target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_BINARY="$<TARGET_FILE:hourgate>"
+  HOURGATE_TAIL_TABLE="${PROJECT_SOURCE_DIR}/tests/tail_table.txt")
+add_dependencies(hourgate_e2e_tests hourgate)
+if(emulator)
+  target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_EMULATOR="${emulator_words}")
+endif()
+# The tests that cannot mean anything here are skipped, with the reason.
+if(emulator)
+  target_compile_definitions(hourgate_e2e_tests PRIVATE
+    "HOURGATE_NO_ADDRESS_LIMIT=\"the emulator reserves an address space of its own\"")
+elseif(HOURGATE_SANITIZE)
+  target_compile_definitions(hourgate_e2e_tests PRIVATE
+    "HOURGATE_NO_ADDRESS_LIMIT=\"a sanitized binary reserves its shadow memory\"")
+endif()
+if(emulator OR HOURGATE_SANITIZE OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  # The emulator, and the dynamic loader of a binary that is not static,
+  # need descriptors of their own, so a limit of three leaves the program
+  # none to test with.
+  target_compile_definitions(hourgate_e2e_tests PRIVATE
+    "HOURGATE_NO_DESCRIPTOR_LIMIT=\"the emulator or the dynamic loader needs descriptors of its own\"")
+endif()
+# A copy of hourgate whose clock fails, as a 32-bit clock does past 2038.
+add_executable(hourgate_clock_fails main.cc tests/clock_fails.cc)
+target_link_libraries(hourgate_clock_fails PRIVATE hourgate_front)
+target_link_options(hourgate_clock_fails PRIVATE
+  -Wl,--wrap=clock_gettime -Wl,--wrap=__clock_gettime64)
+target_compile_definitions(hourgate_e2e_tests PRIVATE
+  HOURGATE_CLOCK_FAILS_BINARY="$<TARGET_FILE:hourgate_clock_fails>")
+add_dependencies(hourgate_e2e_tests hourgate_clock_fails)
+gtest_discover_tests(hourgate_e2e_tests DISCOVERY_TIMEOUT 60)
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # The clock and the zone are read through the 64-bit time calls.
+  add_test(NAME time_calls_are_64_bit
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/time64_test.sh ${CMAKE_NM}
+      $<TARGET_FILE:hourgate_platform>)
+endif()
+
+# The shell tests start "hourgate" from this folder: the binary itself, or
+# a script that starts it through the emulator.
+set(run_dir ${CMAKE_BINARY_DIR}/run)
+list(JOIN emulator " " emulator_line)
+file(GENERATE OUTPUT ${run_dir}/hourgate
+  CONTENT "#!/bin/sh\nexec ${emulator_line} $<TARGET_FILE:hourgate> \"$@\"\n"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                   WORLD_READ WORLD_EXECUTE)
+
+add_test(NAME terminal_screens
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/terminal_test.sh ${run_dir}/hourgate)
+add_test(NAME readme_shell_example
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/readme_example_test.sh
+    ${run_dir} ${PROJECT_SOURCE_DIR}/README.md)
+
+# Start-up cost: instruction counts are stable under load, so they are a
+# check; wall time and memory stay in the benchmark's table. An emulated
+# binary cannot be counted, so there the check is not registered.
+if(emulator)
+  set(startup_skip "an emulated binary's instructions are the emulator's")
+elseif(HOURGATE_SANITIZE)
+  set(startup_skip "a sanitized binary is no product")
+else()
+  set(startup_skip "")
+endif()
+add_test(NAME startup_instructions
+  COMMAND ${CMAKE_COMMAND} -E env "CC=${CMAKE_C_COMPILER}" "CXX=${CMAKE_CXX_COMPILER}"
+    "HOURGATE_SKIP=${startup_skip}"
+    bash ${PROJECT_SOURCE_DIR}/bench/startup.sh --check --instructions-only
+    $<TARGET_FILE:hourgate>)
+set_tests_properties(terminal_screens startup_instructions PROPERTIES SKIP_RETURN_CODE 77)

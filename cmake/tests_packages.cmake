@@ -1,0 +1,12 @@
+# The packages: what they hold, what lintian and rpmlint say, and the binary
+# run from each. A sanitized build is no product (its binary is linked
+# dynamically): there the test says so and is skipped.
+if(HOURGATE_SANITIZE)
+  add_test(NAME install_and_package COMMAND sh -c
+    "echo 'SKIP: a sanitized build makes no packages'; exit 77")
+else()
+  add_test(NAME install_and_package
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install_test.sh
+      ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} "${emulator_line}")
+endif()
+set_tests_properties(install_and_package PROPERTIES SKIP_RETURN_CODE 77)

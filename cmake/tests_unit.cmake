@@ -1,0 +1,33 @@
+# The unit tests, beside their code as x_test.cc, in one program; off
+# Windows its tests are registered one by one, on Windows (under Wine) by
+# tests_windows.cmake. Also the checks on the code itself: the layers point
+# one way, and the core needs nothing of a C++ runtime.
+add_executable(hourgate_unit_tests
+  timewindow/tokenizer_test.cc
+  timewindow/field_value_test.cc
+  timewindow/time_field_test.cc
+  timewindow/window_test.cc
+  platform/cp437_test.cc
+  platform/program_name-win32_test.cc
+  front/console_test.cc
+  front/exit_status_test.cc
+  front/hourgate_test.cc)
+target_link_libraries(hourgate_unit_tests PRIVATE hourgate_front GTest::gtest_main)
+# The test systems derive from the system interface, which has no RTTI.
+target_compile_options(hourgate_unit_tests PRIVATE -fno-rtti)
+if(NOT WIN32)
+  target_sources(hourgate_unit_tests PRIVATE platform/zone-posix_test.cc
+    platform/environment-posix_test.cc)
+endif()
+
+if(NOT WIN32)
+  gtest_discover_tests(hourgate_unit_tests DISCOVERY_TIMEOUT 60)
+  # The layers point one way, and the core needs nothing but its own code and
+  # the memory functions.
+  add_test(NAME layers_point_one_way
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/layers_test.sh ${CMAKE_CXX_COMPILER}
+      ${PROJECT_SOURCE_DIR})
+  add_test(NAME core_is_freestanding
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/freestanding_test.sh ${CMAKE_NM}
+      $<TARGET_FILE:hourgate_timewindow> $<TARGET_FILE:hourgate_front>)
+endif()

@@ -1,0 +1,39 @@
+# The Windows build's checks: the exe and the zip as built, then, where
+# Wine runs the target, the unit suite, the program-name rule, the exact
+# bytes and codes, batch files and the console, in a Wine prefix of the
+# suite's own.
+# The exe and the zip as built: PE format, imports, no debug sections, no
+# time stamp, the version resource, the manifest, the same bytes from a
+# second build, and the zip's layout.
+add_test(NAME windows_exe_and_zip
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_exe_test.sh
+    ${CMAKE_OBJDUMP} $<TARGET_FILE:hourgate> ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}
+    ${PROJECT_VERSION} ${CMAKE_SIZEOF_VOID_P} ${CMAKE_TOOLCHAIN_FILE})
+if(NOT emulator)
+  # Said in the test summary, not only at configure time.
+  add_test(NAME windows_programs_run COMMAND sh -c
+    "echo 'SKIP: no Wine for this target here: its programs are built, not run'; exit 77")
+  set_tests_properties(windows_programs_run PROPERTIES SKIP_RETURN_CODE 77)
+  return()  # from this file only
+endif()
+# Every Wine run of the suite uses a prefix of its own under the build,
+# made first, never the caller's.
+# No Mono or Gecko: nothing here needs them, and their installers ask.
+set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+add_test(NAME wine_prefix COMMAND ${emulator} wineboot --init)
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_env}")
+# One Wine start for the whole unit suite, not one a test.
+add_test(NAME windows_unit_tests COMMAND hourgate_unit_tests)
+# The program-name split against the C runtime's own argv[0].
+add_executable(hourgate_program_name_probe tests/program_name_probe.cc)
+target_include_directories(hourgate_program_name_probe PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_options(hourgate_program_name_probe PRIVATE -municode)
+add_test(NAME windows_program_name COMMAND hourgate_program_name_probe)
+# The built hourgate.exe under Wine: exact bytes, return codes, batch
+# files run by cmd.exe, and Wine's console in a terminal.
+add_test(NAME windows_end_to_end
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_test.sh
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate> ${PROJECT_SOURCE_DIR}/tests)
+set_tests_properties(windows_unit_tests windows_program_name windows_end_to_end
+  PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}")
+set_tests_properties(windows_end_to_end PROPERTIES SKIP_RETURN_CODE 77)
