@@ -53,11 +53,11 @@ void HOURGATE(System& system) {
     ERRFOUND = kTrue;
   } else if (TIMECOUNT % 2 != 0) {
     // Odd with or without the debug switch: a stripped "D" is never read
-    // as the end of a pair.
+    // as the end of a pair (doc/DESIGN.md, deliberate behaviours).
     MESSAGE = "An odd number of times were entered...";
     ERRFOUND = kTrue;
   } else if (const std::optional<ClockReading> clock = system.TimeOfDay(); !clock) {
-    // No verdict from a clock that could not be read.
+    // No verdict from a clock that could not be read (doc/DESIGN.md).
     MESSAGE = kNoClockMessage;
     ERRFOUND = kTrue;
   } else {

@@ -23,6 +23,9 @@ class TerminalScreen final : public Screen {
   TerminalScreen(bool colour, WriteFn write, void* context)
       : colour_(colour), write_(write), context_(context) {}
 
+  // A terminal cannot be asked for its cursor without reading standard
+  // input, which is never read: the layout starts at column 1
+  // (doc/DESIGN.md, deliberate behaviours).
   int CursorColumn() override { return 1; }
   void Put(uint8_t byte, uint8_t attribute) override;
   void LineEnd(uint8_t attribute) override;

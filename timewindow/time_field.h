@@ -11,7 +11,8 @@ namespace hourgate {
 
 // kTrue when the token is a well-formed hh:mm time. Checked in this order:
 // length 5, hour field below 24, minute field below 60, ":" in the middle.
-// A field that cannot be read makes the token malformed.
+// A field that cannot be read makes the token malformed, never ends the run
+// (doc/DESIGN.md, deliberate behaviours).
 Flag VALIDTIME(std::string_view token);
 
 }  // namespace hourgate

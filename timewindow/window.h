@@ -18,7 +18,8 @@ struct ClockText {
 };
 
 // The text of a time of day, read as it stands: the seconds never carry
-// into the minute, so each minute starts on its own first second.
+// into the minute, so each minute starts on its own first second
+// (doc/DESIGN.md, deliberate behaviours).
 ClockText CLOCKTEXT(int hour, int minute, int second);
 
 // Goes through the pairs of slots (1, 2), (3, 4) ... up to TIMECOUNT. The
