@@ -4,6 +4,8 @@
 # every program starts through CMAKE_CROSSCOMPILING_EMULATOR.
 add_executable(hourgate_exit_probe tests/exit_status_probe.cc)
 target_link_libraries(hourgate_exit_probe PRIVATE hourgate_front)
+# Programs built like the product: the system interface has no RTTI.
+target_compile_options(hourgate_exit_probe PRIVATE ${HOURGATE_CORE_OPTIONS})
 target_compile_definitions(hourgate_unit_tests PRIVATE
   HOURGATE_EXIT_PROBE="$<TARGET_FILE:hourgate_exit_probe>")
 if(emulator)
@@ -38,6 +40,7 @@ endif()
 # A copy of hourgate whose clock fails, as a 32-bit clock does past 2038.
 add_executable(hourgate_clock_fails main.cc tests/clock_fails.cc)
 target_link_libraries(hourgate_clock_fails PRIVATE hourgate_front)
+target_compile_options(hourgate_clock_fails PRIVATE ${HOURGATE_CORE_OPTIONS})
 target_link_options(hourgate_clock_fails PRIVATE
   -Wl,--wrap=clock_gettime -Wl,--wrap=__clock_gettime64)
 target_compile_definitions(hourgate_e2e_tests PRIVATE

@@ -27,7 +27,13 @@ if(NOT WIN32)
   add_test(NAME layers_point_one_way
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/layers_test.sh ${CMAKE_CXX_COMPILER}
       ${PROJECT_SOURCE_DIR})
-  add_test(NAME core_is_freestanding
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/freestanding_test.sh ${CMAKE_NM}
-      $<TARGET_FILE:hourgate_timewindow> $<TARGET_FILE:hourgate_front>)
+  if(HOURGATE_SANITIZE OR HOURGATE_FUZZ)
+    add_test(NAME core_is_freestanding COMMAND sh -c
+      "echo 'SKIP: sanitized code calls the sanitizers at every step'; exit 77")
+  else()
+    add_test(NAME core_is_freestanding
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/freestanding_test.sh ${CMAKE_NM}
+        $<TARGET_FILE:hourgate_timewindow> $<TARGET_FILE:hourgate_front>)
+  endif()
+  set_tests_properties(core_is_freestanding PROPERTIES SKIP_RETURN_CODE 77)
 endif()
