@@ -48,8 +48,40 @@ function(hourgate_debian_changelog markdown out package maintainer)
   file(WRITE "${out}" "${text}${trailer}")
 endfunction()
 
-# The licence text below its copyright line, as a DEP-5 licence paragraph.
-function(hourgate_dep5_copyright license out package)
+# An RPM %changelog from CHANGELOG.md: "* Tue Dec 22 2026 Maintainer -
+# version-release", then the entry's items.
+function(hourgate_rpm_changelog markdown out maintainer release)
+  file(STRINGS "${markdown}" lines)
+  set(text "")
+  set(version "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ([0-9.]+) \\(([0-9]+)-([0-9]+)-([0-9]+)( [0-9][0-9]:[0-9][0-9] UTC)?\\)$")
+      set(version ${CMAKE_MATCH_1})
+      set(y ${CMAKE_MATCH_2})
+      set(m ${CMAKE_MATCH_3})
+      set(d ${CMAKE_MATCH_4})
+      math(EXPR month_index "${m} - 1")
+      set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+      list(GET months ${month_index} month_name)
+      hourgate_weekday(${y} ${m} ${d} weekday)
+      if(text)
+        string(APPEND text "\n")
+      endif()
+      string(APPEND text "* ${weekday} ${month_name} ${d} ${y} ${maintainer} - ${version}-${release}\n")
+    elseif(version AND line MATCHES "^- (.*)$")
+      string(APPEND text "- ${CMAKE_MATCH_1}\n")
+    elseif(version AND line MATCHES "^  (.*)$")
+      string(APPEND text "  ${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  file(WRITE "${out}" "${text}")
+endfunction()
+
+# The licence text below its copyright line, as a DEP-5 licence paragraph
+# (the MIT licence is "Expat" in DEP-5's names). A static binary also
+# carries code of the C library and of GCC's run-time library, whose
+# licences the file then names.
+function(hourgate_dep5_copyright license out package static)
   file(STRINGS "${license}" lines)
   set(body "")
   set(past_copyright FALSE)
@@ -66,12 +98,38 @@ function(hourgate_dep5_copyright license out package)
     endif()
   endforeach()
   string(REGEX REPLACE "^ \\.\n" "" body "${body}")
+  set(linked "")
+  if(static)
+    set(linked "
+Files: usr/bin/hourgate
+Copyright: ${holder}
+ the GNU C Library's authors (code linked in statically)
+ the GCC authors (libgcc, linked in statically)
+License: Expat and LGPL-2.1+ and GPL-3+ with GCC-exception-3.1 exception
+Comment: The binary is linked statically. The sources of the C library and
+ of libgcc are Debian's, named in the package's Built-Using field.
+
+License: LGPL-2.1+
+ On Debian systems, the full text of the GNU Lesser General Public License
+ version 2.1 is in /usr/share/common-licenses/LGPL-2.1.
+
+License: GPL-3+
+ On Debian systems, the full text of the GNU General Public License
+ version 3 is in /usr/share/common-licenses/GPL-3. libgcc is under it with
+ the GCC Runtime Library Exception, version 3.1, which permits the static
+ link into a program of any licence.
+")
+  endif()
   file(WRITE "${out}"
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ${package}
+Source: the source release hourgate-${PROJECT_VERSION}.tar.gz, made from
+ the project's tree by `cmake --build build --target dist`
 
 Files: *
 Copyright: ${holder}
-License: MIT
+License: Expat
+${linked}
+License: Expat
 ${body}")
 endfunction()

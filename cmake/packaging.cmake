@@ -40,8 +40,61 @@ if(WIN32)
   return()
 endif()
 
-# The Windows link strips already, and a second strip would change its bytes.
-set(CPACK_STRIP_FILES ON)
+# Modes that never depend on the builder's umask: directories 0755, files
+# 0644 (install(FILES) gives them), the binary 0755.
+set(hourgate_dir_modes OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${hourgate_dir_modes})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${hourgate_dir_modes})
+
+# Every file's time in the packages is the last commit's, or the caller's
+# SOURCE_DATE_EPOCH: two builds of one commit give the same bytes.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(HOURGATE_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  find_package(Git QUIET)
+  set(HOURGATE_SOURCE_DATE_EPOCH "")
+  if(GIT_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
+    execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
+      WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE HOURGATE_SOURCE_DATE_EPOCH
+      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT HOURGATE_SOURCE_DATE_EPOCH)
+    # A source release has no history: the date of its newest change.
+    file(STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" newest REGEX "^## " LIMIT_COUNT 1)
+    string(REGEX MATCH "[0-9]+-[0-9]+-[0-9]+" newest "${newest}")
+    string(TIMESTAMP now "%s" UTC)
+    set(HOURGATE_SOURCE_DATE_EPOCH "${now}")
+    if(newest)
+      execute_process(COMMAND date -u -d "${newest}" +%s OUTPUT_VARIABLE HOURGATE_SOURCE_DATE_EPOCH
+        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+  endif()
+endif()
+set(CPACK_HOURGATE_SOURCE_DATE_EPOCH "${HOURGATE_SOURCE_DATE_EPOCH}")
+
+# The packages' binary is stripped by the target's own strip, with the
+# sections Debian's tools drop (.comment, .note), once, while cpack stages
+# it: the .deb and the .rpm then hold the same bytes, and a strip that
+# fails fails the package. The plain install keeps the binary as linked.
+set(CPACK_STRIP_FILES OFF)
+set(strip_names strip)
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  list(PREPEND strip_names ${CMAKE_LIBRARY_ARCHITECTURE}-strip)
+endif()
+if(CMAKE_STRIP AND NOT CMAKE_STRIP MATCHES "llvm-strip")
+  list(PREPEND strip_names ${CMAKE_STRIP})
+endif()
+find_program(HOURGATE_STRIP NAMES ${strip_names} NO_CMAKE_FIND_ROOT_PATH)
+if(NOT HOURGATE_STRIP)
+  message(WARNING "no strip for this target: the packages cannot be made")
+endif()
+foreach(component debian rpm)
+  install(CODE "set(hourgate_strip \"${HOURGATE_STRIP}\")"
+    COMPONENT ${component} EXCLUDE_FROM_ALL)
+  install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/strip_staged.cmake
+    COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/debian_files.cmake)
 find_program(GZIP gzip)
 set(man_page "${PROJECT_SOURCE_DIR}/doc/hourgate.1")
@@ -59,18 +112,26 @@ if(GZIP)
   install(FILES "${PROJECT_BINARY_DIR}/hourgate.1.gz" DESTINATION share/man/man1
           COMPONENT runtime)
   install(FILES "${PROJECT_BINARY_DIR}/changelog.gz" DESTINATION share/doc/hourgate
-          COMPONENT debian)
+          COMPONENT debian EXCLUDE_FROM_ALL)
 else()
   install(FILES "${man_page}" DESTINATION share/man/man1 COMPONENT runtime)
 endif()
 install(TARGETS hourgate RUNTIME DESTINATION bin COMPONENT runtime)
 
-hourgate_dep5_copyright("${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_BINARY_DIR}/copyright" hourgate)
+# Files only a package has a place for, in components of their own that a
+# plain `cmake --install` leaves out (EXCLUDE_FROM_ALL): the Debian
+# changelog, copyright and lintian override, the RPM licence. A
+# distribution's own spec or rules install the binary and the man page
+# and add what its format wants.
+hourgate_dep5_copyright("${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_BINARY_DIR}/copyright" hourgate
+  "${HOURGATE_LINKED_STATICALLY}")
 install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION share/doc/hourgate
-        COMPONENT debian)
-install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides
-        RENAME hourgate COMPONENT debian)
-install(FILES LICENSE DESTINATION share/licenses/hourgate COMPONENT rpm)
+        COMPONENT debian EXCLUDE_FROM_ALL)
+if(HOURGATE_LINKED_STATICALLY)
+  install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides
+          RENAME hourgate COMPONENT debian EXCLUDE_FROM_ALL)
+endif()
+install(FILES LICENSE DESTINATION share/licenses/hourgate COMPONENT rpm EXCLUDE_FROM_ALL)
 
 # The architecture each package format calls the target by.
 set(deb_arch "")
@@ -100,6 +161,37 @@ endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${HOURGATE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# A static binary carries code of the C library and of the compiler's
+# run-time library: the .deb names their source packages in Built-Using,
+# as Debian asks of static links. CPack has no field for it, so it rides
+# on the Section value as a line of its own.
+if(HOURGATE_LINKED_STATICALLY)
+  find_program(DPKG_QUERY dpkg-query)
+  set(built_using "")
+  if(DPKG_QUERY)
+    execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=libc.a
+      OUTPUT_VARIABLE libc_a OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND ${CMAKE_C_COMPILER} -print-libgcc-file-name
+      OUTPUT_VARIABLE libgcc_a OUTPUT_STRIP_TRAILING_WHITESPACE)
+    foreach(library IN ITEMS "${libc_a}" "${libgcc_a}")
+      get_filename_component(library "${library}" REALPATH)
+      execute_process(COMMAND dpkg -S "${library}" OUTPUT_VARIABLE owner ERROR_QUIET
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+      string(REGEX REPLACE ":.*" "" owner "${owner}")
+      if(owner)
+        execute_process(COMMAND ${DPKG_QUERY} -W "-f=\${source:Package} (= \${source:Version})"
+          "${owner}" OUTPUT_VARIABLE source ERROR_QUIET)
+        if(source)
+          list(APPEND built_using "${source}")
+        endif()
+      endif()
+    endforeach()
+  endif()
+  if(built_using)
+    list(JOIN built_using ", " built_using)
+    string(APPEND CPACK_DEBIAN_PACKAGE_SECTION "\nBuilt-Using: ${built_using}")
+  endif()
+endif()
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${HOURGATE_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -107,15 +199,47 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_RPM_PACKAGE_SUMMARY "Tell by the return code whether now is inside a time window")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${HOURGATE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
-set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${HOURGATE_MAINTAINER}")
+# The spec is the project's own (packaging/hourgate.spec.in): no Group, no
+# relocation prefix, the licence marked %license, modes fixed whatever the
+# umask, and nothing of rpmbuild's own post-processing, so that the binary
+# is the .deb's. The changelog comes from CHANGELOG.md; times and the build
+# host are fixed for a reproducible package.
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+set(CPACK_RPM_USER_BINARY_SPECFILE "${PROJECT_SOURCE_DIR}/packaging/hourgate.spec.in")
+hourgate_rpm_changelog("${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${PROJECT_BINARY_DIR}/rpm-changelog"
+  "${HOURGATE_MAINTAINER}" 1)
+set(CPACK_RPM_CHANGELOG_FILE "${PROJECT_BINARY_DIR}/rpm-changelog")
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${HOURGATE_MAINTAINER}
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost reproducible
+%define __strip ${HOURGATE_STRIP}
+%define __objdump ${CMAKE_OBJDUMP}")
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
   /usr/share/man /usr/share/man/man1 /usr/share/licenses)
 
 # Each format takes the files meant for it (packaging/cpack_options.cmake).
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/packaging/cpack_options.cmake")
 set(CPACK_HOURGATE_BINARY_DIR "${PROJECT_BINARY_DIR}")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb_member_modes.cmake")
 set(CPACK_GENERATOR DEB)
+
+# The source release: `cmake --build build --target dist` makes
+# hourgate-VERSION.tar.gz with everything the last commit holds, under
+# hourgate-VERSION/, and nothing built. cpack's own source package is
+# kept to the same folder name and the same files.
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "hourgate-${PROJECT_VERSION}")
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/\\.gitignore$")
+find_package(Git QUIET)
+if(GIT_FOUND)
+  add_custom_target(dist
+    COMMAND "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" archive --format=tar.gz
+      "--prefix=hourgate-${PROJECT_VERSION}/"
+      -o "${PROJECT_BINARY_DIR}/hourgate-${PROJECT_VERSION}.tar.gz" HEAD
+    COMMENT "Source release: hourgate-${PROJECT_VERSION}.tar.gz"
+    VERBATIM)
+endif()
 include(CPack)

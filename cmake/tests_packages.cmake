@@ -10,3 +10,9 @@ else()
       ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} "${emulator_line}")
 endif()
 set_tests_properties(install_and_package PROPERTIES SKIP_RETURN_CODE 77)
+
+# The source release builds and tests on its own, from a new folder.
+add_test(NAME source_release
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dist_test.sh ${CMAKE_BINARY_DIR}
+    ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+set_tests_properties(source_release PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200)

@@ -10,3 +10,15 @@ if(DEFINED extra)
     "${CPACK_HOURGATE_BINARY_DIR};hourgate;runtime;/"
     "${CPACK_HOURGATE_BINARY_DIR};hourgate;${extra};/")
 endif()
+
+# One time for every file in the packages (see packaging.cmake).
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND CPACK_HOURGATE_SOURCE_DATE_EPOCH)
+  set(ENV{SOURCE_DATE_EPOCH} "${CPACK_HOURGATE_SOURCE_DATE_EPOCH}")
+endif()
+
+# The source package holds the tree as it is, not under the packages'
+# /usr prefix.
+if(CPACK_INSTALLED_DIRECTORIES)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "")
+  set(CPACK_SET_DESTDIR OFF)
+endif()
