@@ -45,6 +45,9 @@ check "CHANGELOG.md starts with $version" \
 check "the man page carries $version" grep -q "^\\.TH HOURGATE 1 .*\"hourgate $version\"" "$source/doc/hourgate.1"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
+installed=$(cd "$work/prefix" && find . -type f | sort | tr '\n' ' ')
+check "the plain install holds the binary and the man page only: $installed" \
+  test "$installed" = "./bin/hourgate ./share/man/man1/hourgate.1.gz "
 check "installs bin/hourgate" test -x "$work/prefix/bin/hourgate"
 check "installs the man page, gzipped" gzip -t "$work/prefix/share/man/man1/hourgate.1.gz"
 check "the installed binary runs" runs_inside "$work/prefix/bin/hourgate"
@@ -79,13 +82,22 @@ if [ -n "$deb" ]; then
   check "long description" test "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 3
   dpkg -x "$deb" "$work/unpacked"
   check "the .deb's binary is stripped" stripped "$work/unpacked/usr/bin/hourgate"
-  check "the copyright file is machine-readable, MIT" \
-    grep -q '^License: MIT$' "$work/unpacked/usr/share/doc/hourgate/copyright"
+  check "the copyright file is machine-readable, Expat (DEP-5's MIT)" \
+    grep -q '^License: Expat$' "$work/unpacked/usr/share/doc/hourgate/copyright"
   check "the changelog is Debian's format for $version" \
     bash -c "gzip -dc '$work/unpacked/usr/share/doc/hourgate/changelog.gz' | head -n 1 | grep -qx 'hourgate ($version) unstable; urgency=medium'"
   check "the unpacked binary runs" runs_inside "$work/unpacked/usr/bin/hourgate"
-  report=$(lintian "$deb" 2>/dev/null)
-  check "lintian finds no error and no warning: $report" test -z "$(grep -E '^[EW]:' <<<"$report")"
+  report=$(lintian --pedantic --display-info "$deb" 2>/dev/null)
+  check "lintian, pedantic, finds nothing: $report" test -z "$(grep -E '^[EWIPX]:' <<<"$report")"
+  if file "$work/unpacked/usr/bin/hourgate" | grep -q 'statically linked'; then
+    check "a static .deb names what it carries in Built-Using" \
+      grep -q 'glibc (= ' <<<"$(dpkg-deb -f "$deb" Built-Using)"
+    check "its copyright file names the C library's licence" \
+      grep -q '^License: LGPL-2.1+$' "$work/unpacked/usr/share/doc/hourgate/copyright"
+  else
+    check "a dynamic .deb has no Built-Using" test -z "$(dpkg-deb -f "$deb" Built-Using)"
+    check "and no static override" test ! -e "$work/unpacked/usr/share/lintian/overrides/hourgate"
+  fi
 fi
 
 # The .rpm.
@@ -114,5 +126,38 @@ if [ -n "$rpm" ]; then
   (cd "$work/rpm-unpacked" && rpm2cpio "$rpm" | cpio -idm --quiet)
   check "the .rpm's binary is stripped" stripped "$work/rpm-unpacked/usr/bin/hourgate"
   check "the .rpm's binary runs" runs_inside "$work/rpm-unpacked/usr/bin/hourgate"
+  [ -n "$deb" ] && check "the .rpm's binary is the .deb's, byte for byte" \
+    cmp -s "$work/rpm-unpacked/usr/bin/hourgate" "$work/unpacked/usr/bin/hourgate"
+  check "the rpm changelog is CHANGELOG.md's, newest first" \
+    bash -c "rpm -qp --changelog '$rpm' 2>/dev/null | head -n 1 | grep -q -- '- $version-1\$'"
+  check "LICENSE is marked %license" \
+    test "$(rpm -qp --licensefiles "$rpm" 2>/dev/null)" = /usr/share/licenses/hourgate/LICENSE
+  check "no relocation prefix" test "$(query PREFIXES)" = "(none)"
+  check "no Group tag" test "$(query GROUP)" = Unspecified
+  check "no build host of the builder's" test "$(query BUILDHOST)" = reproducible
 fi
+
+# Two more builds of the same tree, in folders of their own, one under
+# umask 002: the binary, the man page and both packages come out the same
+# bytes, whatever the folder and the umask.
+toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")
+static=$(sed -n 's/^HOURGATE_STATIC:BOOL=//p' "$build/CMakeCache.txt")
+for mask in 022 002; do
+  (umask "$mask"
+   cmake -S "$source" -B "$work/again-$mask" ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
+     -DHOURGATE_TESTS=OFF -DHOURGATE_STATIC="${static:-ON}" >/dev/null 2>&1 &&
+   cmake --build "$work/again-$mask" --target hourgate hourgate_package_files -j4 >/dev/null 2>&1 &&
+   cd "$work/again-$mask" && cpack -G DEB >/dev/null 2>&1 && cpack -G RPM >/dev/null 2>&1) ||
+    fail "the build under umask $mask failed"
+done
+for file in hourgate hourgate.1.gz "$(basename "${deb:-none}")" "$(basename "${rpm:-none}")"; do
+  check "$file is the same from two folders" cmp -s "$work/again-022/$file" "$work/again-002/$file"
+done
+check "the .deb is the same under umask 002 and 022" \
+  cmp -s "$work/again-002/$(basename "${deb:-none}")" "$work/deb/$(basename "${deb:-none}")"
+report=$(lintian "$work/again-002/$(basename "${deb:-none}")" 2>/dev/null)
+check "lintian finds nothing under umask 002: $report" test -z "$(grep -E '^[EWIPX]:' <<<"$report")"
+lint=$(rpmlint -c "$source/packaging/rpmlint.toml" -r "$source/packaging/rpmlintrc" \
+  "$work/again-002/$(basename "${rpm:-none}")" 2>&1)
+check "rpmlint finds no error under umask 002: $lint" grep -q ' 0 errors' <<<"$lint"
 finish
