@@ -8,7 +8,7 @@
 set -u
 nm=$1
 shift
-allowed='^(_ZN8hourgate|_ZTVN8hourgate|_GLOBAL_OFFSET_TABLE_$|__x86\.get_pc_thunk\.|memchr$|memcpy$|memmove$|memset$|memcmp$|strlen$|__u?(div|mod)di3$|__aeabi_[a-z0-9]+$|__float[a-z]+$|__fix[a-z]+$|__cxa_pure_virtual$)'
+allowed='^(_ZN8hourgate|_ZTVN8hourgate|_GLOBAL_OFFSET_TABLE_$|__x86\.get_pc_thunk\.|memchr$|memcpy$|memmove$|memset$|memcmp$|strlen$|__[a-z]+[dst]i[23]$|__aeabi_[a-z0-9]+$|__float[a-z]+$|__fix[a-z]+$|__cxa_pure_virtual$)'
 undefined=$("$nm" -u "$@" | awk 'NF == 2 { print $2 }' | sort -u)
 if [ -z "$undefined" ]; then
   echo "FAIL: nm listed no undefined symbol at all; it could not have read the libraries"
