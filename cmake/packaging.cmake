@@ -48,30 +48,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${hourgate_dir_modes})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${hourgate_dir_modes})
 
 # Every file's time in the packages is the last commit's, or the caller's
-# SOURCE_DATE_EPOCH: two builds of one commit give the same bytes.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(HOURGATE_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
-else()
-  find_package(Git QUIET)
-  set(HOURGATE_SOURCE_DATE_EPOCH "")
-  if(GIT_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
-    execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
-      WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE HOURGATE_SOURCE_DATE_EPOCH
-      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  endif()
-  if(NOT HOURGATE_SOURCE_DATE_EPOCH)
-    # A source release has no history: the date of its newest change.
-    file(STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" newest REGEX "^## " LIMIT_COUNT 1)
-    string(REGEX MATCH "[0-9]+-[0-9]+-[0-9]+" newest "${newest}")
-    string(TIMESTAMP now "%s" UTC)
-    set(HOURGATE_SOURCE_DATE_EPOCH "${now}")
-    if(newest)
-      execute_process(COMMAND date -u -d "${newest}" +%s OUTPUT_VARIABLE HOURGATE_SOURCE_DATE_EPOCH
-        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    endif()
-  endif()
-endif()
-set(CPACK_HOURGATE_SOURCE_DATE_EPOCH "${HOURGATE_SOURCE_DATE_EPOCH}")
+# SOURCE_DATE_EPOCH, found when cpack runs (packaging/cpack_options.cmake):
+# two builds of one commit give the same bytes.
+set(CPACK_HOURGATE_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 
 # The packages' binary is stripped by the target's own strip, with the
 # sections Debian's tools drop (.comment, .note), once, while cpack stages
@@ -130,6 +109,9 @@ install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION share/doc/hourgate
 if(HOURGATE_LINKED_STATICALLY)
   install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides
           RENAME hourgate COMPONENT debian EXCLUDE_FROM_ALL)
+else()
+  install(FILES packaging/lintian-overrides-dynamic DESTINATION share/lintian/overrides
+          RENAME hourgate COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 install(FILES LICENSE DESTINATION share/licenses/hourgate COMPONENT rpm EXCLUDE_FROM_ALL)
 
@@ -161,6 +143,11 @@ endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${HOURGATE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# A dynamic binary depends on the C library's package, as dpkg-shlibdeps
+# finds it.
+if(NOT HOURGATE_LINKED_STATICALLY)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 # A static binary carries code of the C library and of the compiler's
 # run-time library: the .deb names their source packages in Built-Using,
 # as Debian asks of static links. CPack has no field for it, so it rides

@@ -29,8 +29,11 @@ if(emulator)
 elseif(HOURGATE_SANITIZE)
   target_compile_definitions(hourgate_e2e_tests PRIVATE
     "HOURGATE_NO_ADDRESS_LIMIT=\"a sanitized binary reserves its shadow memory\"")
+elseif(NOT HOURGATE_LINKED_STATICALLY)
+  target_compile_definitions(hourgate_e2e_tests PRIVATE
+    "HOURGATE_NO_ADDRESS_LIMIT=\"a dynamic binary's loader maps the shared libraries first\"")
 endif()
-if(emulator OR HOURGATE_SANITIZE OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+if(emulator OR NOT HOURGATE_LINKED_STATICALLY OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # The emulator, and the dynamic loader of a binary that is not static,
   # need descriptors of their own, so a limit of three leaves the program
   # none to test with.
@@ -77,6 +80,8 @@ if(emulator)
   set(startup_skip "an emulated binary's instructions are the emulator's")
 elseif(HOURGATE_SANITIZE)
   set(startup_skip "a sanitized binary is no product")
+elseif(NOT HOURGATE_LINKED_STATICALLY)
+  set(startup_skip "a dynamic binary starts with the dynamic loader, and the floor is a static program")
 else()
   set(startup_skip "")
 endif()

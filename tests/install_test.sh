@@ -32,6 +32,9 @@ runs_inside() {  # the binary answers 1 inside 00:00-23:59 and prints the line
 }
 stripped() { ! readelf -S "$1" 2>/dev/null | grep -q '\.symtab'; }
 
+# The rpmlint filters of a static build, or of a dynamic one.
+rpmlintrc=$source/packaging/rpmlintrc
+file "$build/hourgate" | grep -q 'statically linked' || rpmlintrc=$source/packaging/rpmlintrc-dynamic
 expected_deb_arch=$(grep -o 'set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "[^"]*")' "$build/CPackConfig.cmake" | cut -d'"' -f2)
 [ -n "$expected_deb_arch" ] || expected_deb_arch=$(dpkg --print-architecture)
 expected_rpm_arch=$(grep -o 'set(CPACK_RPM_PACKAGE_ARCHITECTURE "[^"]*")' "$build/CPackConfig.cmake" | cut -d'"' -f2)
@@ -70,8 +73,7 @@ check "cpack makes a .deb" test -n "$deb"
 if [ -n "$deb" ]; then
   contents=$(dpkg-deb -c "$deb")
   for file in ./usr/bin/hourgate ./usr/share/man/man1/hourgate.1.gz \
-      ./usr/share/doc/hourgate/copyright ./usr/share/doc/hourgate/changelog.gz \
-      ./usr/share/lintian/overrides/hourgate; do
+      ./usr/share/doc/hourgate/copyright ./usr/share/doc/hourgate/changelog.gz; do
     check "the .deb holds $file" grep -q " $file\$" <<<"$contents"
   done
   check "package name" test "$(dpkg-deb -f "$deb" Package)" = hourgate
@@ -94,9 +96,11 @@ if [ -n "$deb" ]; then
       grep -q 'glibc (= ' <<<"$(dpkg-deb -f "$deb" Built-Using)"
     check "its copyright file names the C library's licence" \
       grep -q '^License: LGPL-2.1+$' "$work/unpacked/usr/share/doc/hourgate/copyright"
+    check "it says why it is static" test -f "$work/unpacked/usr/share/lintian/overrides/hourgate"
   else
     check "a dynamic .deb has no Built-Using" test -z "$(dpkg-deb -f "$deb" Built-Using)"
-    check "and no static override" test ! -e "$work/unpacked/usr/share/lintian/overrides/hourgate"
+    check "and no static override" bash -c "! grep -q statically-linked '$work/unpacked/usr/share/lintian/overrides/hourgate'"
+    check "it depends on the C library" grep -q 'libc6' <<<"$(dpkg-deb -f "$deb" Depends)"
   fi
 fi
 
@@ -120,7 +124,7 @@ if [ -n "$rpm" ]; then
   for dir in /usr /usr/bin /usr/share /usr/share/man /usr/share/man/man1 /usr/share/licenses; do
     check "the .rpm does not own $dir" bash -c "! grep -qx '$dir' <<<'$files'"
   done
-  lint=$(rpmlint -c "$source/packaging/rpmlint.toml" -r "$source/packaging/rpmlintrc" "$rpm" 2>&1)
+  lint=$(rpmlint -c "$source/packaging/rpmlint.toml" -r "$rpmlintrc" "$rpm" 2>&1)
   check "rpmlint finds no error: $lint" grep -q ' 0 errors' <<<"$lint"
   mkdir -p "$work/rpm-unpacked"
   (cd "$work/rpm-unpacked" && rpm2cpio "$rpm" | cpio -idm --quiet)
@@ -157,7 +161,7 @@ check "the .deb is the same under umask 002 and 022" \
   cmp -s "$work/again-002/$(basename "${deb:-none}")" "$work/deb/$(basename "${deb:-none}")"
 report=$(lintian "$work/again-002/$(basename "${deb:-none}")" 2>/dev/null)
 check "lintian finds nothing under umask 002: $report" test -z "$(grep -E '^[EWIPX]:' <<<"$report")"
-lint=$(rpmlint -c "$source/packaging/rpmlint.toml" -r "$source/packaging/rpmlintrc" \
+lint=$(rpmlint -c "$source/packaging/rpmlint.toml" -r "$rpmlintrc" \
   "$work/again-002/$(basename "${rpm:-none}")" 2>&1)
 check "rpmlint finds no error under umask 002: $lint" grep -q ' 0 errors' <<<"$lint"
 finish
