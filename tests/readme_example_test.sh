@@ -16,7 +16,15 @@ check() {
   [ "$got" = "$expected" ] && pass || fail "$hour:$minute gives '$got', expected '$expected'"
 }
 check 12 30 inside
-check 18 30 ""
+check 18 30 outside
 check 08 00 inside
-check 07 58 ""
+check 07 58 outside
+
+# Without hourgate on the PATH the example says so and fails, never
+# "inside".
+got=$(PATH=/nonexistent /bin/sh -c "$example" 2>"${TMPDIR:-/tmp}/readme-err.$$")
+status=$?
+err=$(cat "${TMPDIR:-/tmp}/readme-err.$$"); rm -f "${TMPDIR:-/tmp}/readme-err.$$"
+[ "$status" = 2 ] && [ -z "$got" ] && grep -q "hourgate could not run" <<<"$err" && pass ||
+  fail "without hourgate the example printed '$got' and ended $status"
 finish
