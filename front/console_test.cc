@@ -169,5 +169,14 @@ TEST(ScreenSink, WithoutColourTheTextIsTheSame) {
   EXPECT_EQ(t.system.output, "plain\r\n\a");
 }
 
+TEST(ScreenSink, EightBitTerminalGetsPrintableAsciiAndAStandInForTheRest) {
+  FakeSystem system({.width = 80, .terminal = true, .colour = true, .utf8 = false});
+  Console console(system);
+  console.SETFOREGROUND(15);
+  console.WRITETEXT(std::string("a~\x1b\x01\x7f\x80\x9b\xff z", 10));
+  console.Shutdown();
+  EXPECT_EQ(system.output, kBrightWhite + "a~?????? z" + kReset);
+}
+
 }  // namespace
 }  // namespace hourgate

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace hourgate {
 namespace {
@@ -48,11 +49,36 @@ Environment ReadEnvironment(char* const* variables) {
       Take(found.term, ValueOf(entry, "TERM"));
     } else if (head == Head('N', 'O')) {
       Take(found.no_color, ValueOf(entry, "NO_COLOR"));
+    } else if (head == Head('L', 'C')) {
+      Take(found.lc_all, ValueOf(entry, "LC_ALL"));
+      Take(found.lc_ctype, ValueOf(entry, "LC_CTYPE"));
+    } else if (head == Head('L', 'A')) {
+      Take(found.lang, ValueOf(entry, "LANG"));
     }
   }
   return found;
 }
 
 Environment ReadEnvironment() { return ReadEnvironment(environ); }
+
+bool CharsetIsUtf8(const Environment& env) {
+  const char* name = nullptr;
+  for (const char* value : {env.lc_all, env.lc_ctype, env.lang}) {
+    if (value != nullptr && value[0] != '\0') {
+      name = value;
+      break;
+    }
+  }
+  if (name == nullptr) return false;  // the C locale: ASCII
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  for (const char* at = name; *at != '\0'; ++at) {
+    // "utf-8" or "utf8", in any case.
+    if (lower(at[0]) == 'u' && lower(at[1]) == 't' && lower(at[2]) == 'f') {
+      const char* rest = at[3] == '-' ? at + 4 : at + 3;
+      if (rest[0] == '8') return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace hourgate

@@ -33,5 +33,32 @@ TEST(ReadEnvironment, UnsetNamesStayNull) {
   EXPECT_EQ(ReadEnvironment(nullptr).tz, nullptr);
 }
 
+TEST(CharsetIsUtf8, TheFirstLocaleVariableSetDecides) {
+  struct Case {
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, false},        {nullptr, nullptr, "C", false},
+      {nullptr, nullptr, "C.UTF-8", true},       {nullptr, nullptr, "en_US.utf8", true},
+      {nullptr, nullptr, "de_DE.Utf-8@euro", true}, {nullptr, nullptr, "en_US.UTF8", true},
+      {nullptr, nullptr, "en_US.ISO-8859-15", false}, {"C", nullptr, "C.UTF-8", false},
+      {"", "C.UTF-8", "C", true},                {nullptr, "POSIX", "C.UTF-8", false},
+      {nullptr, nullptr, "utf", false},          {nullptr, nullptr, "UTF-16", false},
+  };
+  for (const Case& c : cases) {
+    Environment env;
+    env.lc_all = c.lc_all;
+    env.lc_ctype = c.lc_ctype;
+    env.lang = c.lang;
+    EXPECT_EQ(CharsetIsUtf8(env), c.utf8) << Or(c.lc_all) << " " << Or(c.lc_ctype) << " " << Or(c.lang);
+  }
+  char* variables[] = {const_cast<char*>("LANG=C.UTF-8"), const_cast<char*>("LC_CTYPE=C"),
+                       nullptr};
+  EXPECT_FALSE(CharsetIsUtf8(ReadEnvironment(variables)));
+}
+
 }  // namespace
 }  // namespace hourgate

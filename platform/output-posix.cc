@@ -2,19 +2,33 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace hourgate {
 namespace {
 
-// Waits until fd can take bytes; false when it never will (an error).
-bool AwaitRoom(int fd, int wait_ms) {
-  pollfd want{fd, POLLOUT, 0};
-  for (;;) {
-    const int n = poll(&want, 1, wait_ms);
-    if (n < 0 && errno == EINTR) continue;
-    return n == 1 && (want.revents & POLLOUT) != 0;
+void SleepMs(long ms) {
+  timespec pause{ms / 1000, (ms % 1000) * 1000000};
+  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
   }
+}
+
+// Whether the output can take a few bytes now. poll answers that; where
+// poll itself fails (under a descriptor limit of 0 no descriptor may be
+// polled), a terminal with an empty output queue (TIOCOUTQ, which needs no
+// descriptor slot) is taken to have room. That last answer can be wrong
+// for a pseudo-terminal whose reader has stalled, whose queue always reads
+// empty: there, and only there, the write may wait.
+bool HasRoom(int fd) {
+  pollfd want{fd, POLLOUT, 0};
+  int ready;
+  while ((ready = poll(&want, 1, 0)) < 0 && errno == EINTR) {
+  }
+  if (ready >= 0) return ready == 1 && (want.revents & POLLOUT) != 0;
+  int queued = 0;
+  return ioctl(fd, TIOCOUTQ, &queued) == 0 && queued == 0;
 }
 
 }  // namespace
@@ -22,18 +36,28 @@ bool AwaitRoom(int fd, int wait_ms) {
 void WriteAll(int fd, std::string_view bytes) {
   const char* data = bytes.data();
   size_t left = bytes.size();
+  long backoff_ms = 1;
   while (left > 0) {
     const ssize_t n = write(fd, data, left);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // POLLERR or POLLHUP also wake the wait; the next write then fails.
       pollfd want{fd, POLLOUT, 0};
-      while (poll(&want, 1, -1) < 0 && errno == EINTR) {
+      int ready;
+      while ((ready = poll(&want, 1, -1)) < 0 && errno == EINTR) {
+      }
+      if (ready < 0) {
+        // poll itself fails (no descriptor may be polled, as under a
+        // descriptor limit of 0): sleep between tries, never spin.
+        SleepMs(backoff_ms);
+        if (backoff_ms < 50) backoff_ms *= 2;
+        continue;
       }
       if (want.revents & POLLNVAL) return;
       continue;
     }
     if (n <= 0) return;
+    backoff_ms = 1;
     data += n;
     left -= static_cast<size_t>(n);
   }
@@ -41,8 +65,14 @@ void WriteAll(int fd, std::string_view bytes) {
 
 void WriteIfRoom(int fd, const char* bytes, size_t size, int wait_ms) {
   const int saved_errno = errno;
-  // A terminal or pipe with room takes a few bytes whole.
-  if (AwaitRoom(fd, wait_ms)) (void)!write(fd, bytes, size);
+  for (int waited = 0;; waited += 10) {
+    if (HasRoom(fd)) {
+      (void)!write(fd, bytes, size);
+      break;
+    }
+    if (waited >= wait_ms) break;
+    SleepMs(10);
+  }
   errno = saved_errno;
 }
 

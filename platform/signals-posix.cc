@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,17 +19,64 @@ constexpr int kStopWaitMs = 200;
 
 volatile sig_atomic_t g_coloured = 0;    // a colour may be showing
 volatile sig_atomic_t g_attribute = -1;  // the colour to set again on continuing
+volatile sig_atomic_t g_ending = 0;      // an ending signal was taken: it wins
+
+// Every signal whose default action ends the process and that comes from
+// outside: they all take the ending path. The program's own faults (SEGV,
+// BUS, ILL, FPE, ABRT, TRAP, SYS) keep their default, so a fault is never
+// handled by code of the faulted process. SIGPIPE and SIGXFSZ are blocked
+// (IgnoreOutputSignals); the real-time signals are added at run time.
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGPROF, SIGVTALRM, SIGIO,   SIGXCPU,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// The signals every handler blocks while it runs, so that none runs inside
+// another: the ending ones, the stop and the continue.
+sigset_t HandledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : kEndingSignals) sigaddset(&set, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
+  return set;
+}
+
+// Whether a write to the terminal would stop this process: a background
+// process writing to a terminal with TOSTOP set gets SIGTTOU, unless it
+// ignores or blocks that signal.
+bool WriteWouldStop() {
+  const pid_t foreground = tcgetpgrp(STDOUT_FILENO);
+  if (foreground < 0 || foreground == getpgrp()) return false;
+  termios modes{};
+  if (tcgetattr(STDOUT_FILENO, &modes) != 0 || (modes.c_lflag & TOSTOP) == 0) return false;
+  struct sigaction ttou{};
+  sigaction(SIGTTOU, nullptr, &ttou);
+  if (ttou.sa_handler == SIG_IGN) return false;
+  sigset_t blocked;
+  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  return sigismember(&blocked, SIGTTOU) != 1;
+}
+
+void WriteToTerminal(const char* bytes, size_t size, int wait_ms) {
+  if (!WriteWouldStop()) WriteIfRoom(STDOUT_FILENO, bytes, size, wait_ms);
+}
 
 void PutColoursBack(int wait_ms) {
-  if (g_coloured) {
-    WriteIfRoom(STDOUT_FILENO, kColourReset.data(), kColourReset.size(), wait_ms);
-  }
+  if (g_coloured) WriteToTerminal(kColourReset.data(), kColourReset.size(), wait_ms);
 }
 
 void Install(int signal_number, void (*handler)(int)) {
   struct sigaction action{};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = HandledSignals();
   action.sa_flags = SA_RESTART;
   sigaction(signal_number, &action, nullptr);
 }
@@ -47,21 +95,23 @@ void RaiseDefault(int signal_number) {
 }
 
 void EndBySignal(int signal_number) {
+  g_ending = 1;
   PutColoursBack(0);
   RaiseDefault(signal_number);
 }
 
 void StopBySignal(int signal_number) {
+  if (g_ending) return;  // the run is ending anyway
   const int saved_errno = errno;
   PutColoursBack(kStopWaitMs);
   RaiseDefault(signal_number);  // stopped here until continued
   Install(signal_number, StopBySignal);
   const int attribute = g_attribute;
-  if (attribute >= 0) {
+  if (attribute >= 0 && !g_ending) {
     char sgr[TerminalScreen::kMaxColourSequence];
     const size_t n =
         TerminalScreen::FormatColourSequence(static_cast<uint8_t>(attribute), sgr);
-    WriteIfRoom(STDOUT_FILENO, sgr, n, kStopWaitMs);
+    WriteToTerminal(sgr, n, kStopWaitMs);
   }
   errno = saved_errno;
 }
@@ -85,7 +135,10 @@ void IgnoreOutputSignals() {
 }
 
 void GuardTerminalColours() {
-  for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+  for (const int s : kEndingSignals) {
+    if (InheritedDefault(s)) Install(s, EndBySignal);
+  }
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
     if (InheritedDefault(s)) Install(s, EndBySignal);
   }
   if (InheritedDefault(SIGTSTP)) Install(SIGTSTP, StopBySignal);

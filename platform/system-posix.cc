@@ -29,7 +29,7 @@ class PosixSystem final : public System {
         env_(ReadEnvironment()),
         on_terminal_(isatty(STDOUT_FILENO) == 1),
         colour_(on_terminal_ && ColourWanted(env_)),
-        screen_(colour_, &WriteScreen, this) {
+        screen_(colour_, CharsetIsUtf8(env_), &WriteScreen, this) {
     // The return code stays the one chosen, whatever becomes of the output.
     IgnoreOutputSignals();
     if (colour_) GuardTerminalColours();

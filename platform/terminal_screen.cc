@@ -45,6 +45,11 @@ void TerminalScreen::Put(uint8_t byte, uint8_t attribute) {
     Append(sgr, FormatColourSequence(attribute, sgr));
     last_attribute_ = attribute;
   }
+  if (!utf8_) {
+    const char shown = byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : kStandIn;
+    Append(&shown, 1);
+    return;
+  }
   char glyph[kMaxUtf8Bytes];
   Append(glyph, EncodeUtf8(Cp437Glyph(byte), glyph));
 }

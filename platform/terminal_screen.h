@@ -20,8 +20,13 @@ class TerminalScreen final : public Screen {
   using WriteFn = void (*)(void* context, std::string_view bytes);
 
   // colour false: no colour sequence is ever written (NO_COLOR, TERM=dumb).
-  TerminalScreen(bool colour, WriteFn write, void* context)
-      : colour_(colour), write_(write), context_(context) {}
+  // utf8 false: a terminal of 8-bit characters, which gets printable ASCII
+  // as it is and kStandIn for every other byte, never a glyph's UTF-8 (its
+  // bytes 80h-9Fh would act as C1 controls there).
+  TerminalScreen(bool colour, bool utf8, WriteFn write, void* context)
+      : colour_(colour), utf8_(utf8), write_(write), context_(context) {}
+
+  static constexpr char kStandIn = '?';
 
   // A terminal cannot be asked for its cursor without reading standard
   // input, which is never read: the layout starts at column 1
@@ -48,6 +53,7 @@ class TerminalScreen final : public Screen {
   void Append(const char* bytes, size_t size);
 
   bool colour_;
+  bool utf8_;
   WriteFn write_;
   void* context_;
   int last_attribute_ = -1;  // none written yet: the terminal's own colours

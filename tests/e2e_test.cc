@@ -193,7 +193,7 @@ TEST(EndToEnd, TerminalGetsColourOnlyOnChangeGlyphsAndAReset) {
   EXPECT_EQ(r.out, "");
 
   r = RunProgram(kProgram, {.args = {"08:00", "\x1b[31m"},
-                            .env = {TzAt(12, 0, 0), "TERM=xterm"},
+                            .env = {TzAt(12, 0, 0), "TERM=xterm", "LANG=C.UTF-8"},
                             .stdout_to = Stdout::kTerminal});
   EXPECT_EQ(r.exit_code, 0);
   const std::string line =
@@ -201,6 +201,55 @@ TEST(EndToEnd, TerminalGetsColourOnlyOnChangeGlyphsAndAReset) {
   ASSERT_EQ(r.out.substr(0, kBrightWhite.size() + line.size()), kBrightWhite + line);
   EXPECT_EQ(r.out.find('\x1b', 1), r.out.size() - kReset.size());
   EXPECT_TRUE(r.out.ends_with(kReset));
+}
+
+// A terminal of 8-bit characters (no UTF-8 in LC_ALL, LC_CTYPE or LANG):
+// no byte of 80h to 9Fh (C1 controls there), no C0 control but CR and LF,
+// ESC only in the program's own colours; printable ASCII as it is, and a
+// stand-in for everything else. The first variable that is set decides.
+TEST(EndToEnd, EightBitTerminalGetsNoControlOfTheTokens) {
+  const std::string token = "\x1b[2J\xbe" "2J\x9b\x90\xbc\xff\x01";
+  struct Case {
+    std::vector<std::string> env;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {{"LANG=C"}, false},
+      {{}, false},
+      {{"LANG=en_US.ISO-8859-1"}, false},
+      {{"LANG=C.UTF-8"}, true},
+      {{"LANG=de_DE.utf8"}, true},
+      {{"LC_ALL=C", "LANG=C.UTF-8"}, false},
+      {{"LC_ALL=", "LC_CTYPE=en_US.UTF-8", "LANG=C"}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> env = c.env;
+    env.push_back(TzAt(12, 0, 0));
+    env.push_back("TERM=xterm");
+    const RunResult r = RunProgram(kProgram, {.args = {"08:00", token},
+                                              .env = env,
+                                              .stdout_to = Stdout::kTerminal});
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string first = r.out.substr(0, r.out.find('\n') + 1);
+    if (c.utf8) {
+      EXPECT_NE(first.find("\u2190[2J\u255b2J\u00a2\u00c9\u255d\u00a0\u263a"), std::string::npos)
+          << first;
+      continue;
+    }
+    EXPECT_EQ(first, kBrightWhite + "ERROR!!!  Invalid time range entered = 08:00 ?[2J?2J?????\r\n")
+        << c.env.size();
+    for (size_t i = 0; i < r.out.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(r.out[i]);
+      EXPECT_LT(byte, 0x80) << i;
+      if (byte == 0x1b) {
+        EXPECT_TRUE(r.out.compare(i, kBrightWhite.size(), kBrightWhite) == 0 ||
+                    r.out.compare(i, kReset.size(), kReset) == 0)
+            << i;
+      } else if (byte < 0x20) {
+        EXPECT_TRUE(byte == '\r' || byte == '\n' || byte == '\a') << i;
+      }
+    }
+  }
 }
 
 TEST(EndToEnd, TerminalWithoutColourWhenAskedOrDumb) {

@@ -97,7 +97,8 @@ TEST(Failure, EveryByteValueLandsUnchangedWhenRedirected) {
 TEST(Failure, EveryByteValueShowsAsAGlyphOnATerminal) {
   const std::string token = EveryTokenByte();
   const RunResult r = RunProgram(kProgram, {.args = {"08:00", token},
-                                            .env = {TzAt(12, 0, 0), "TERM=xterm"},
+                                            .env = {TzAt(12, 0, 0), "TERM=xterm",
+                                                    "LANG=C.UTF-8"},
                                             .stdout_to = Stdout::kTerminal,
                                             .terminal_columns = 400});
   EXPECT_EQ(r.exit_code, 0);

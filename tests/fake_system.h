@@ -21,6 +21,7 @@ class FakeSystem final : public System {
     int width = 80;
     bool terminal = false;  // standard output is a screen
     bool colour = true;     // the terminal takes colour sequences
+    bool utf8 = true;       // the terminal's character set is UTF-8
     // When set, the command line is these words (as POSIX hands them
     // over) instead of the one word tail.
     std::vector<std::string> words = {};
@@ -28,7 +29,7 @@ class FakeSystem final : public System {
 
   explicit FakeSystem(Options options)
       : options_(std::move(options)),
-        screen_(options_.colour, &AppendScreen, this) {
+        screen_(options_.colour, options_.utf8, &AppendScreen, this) {
     if (options_.words.empty()) options_.words.push_back(options_.tail);
     for (std::string& word : options_.words) word_pointers_.push_back(word.data());
   }

@@ -102,7 +102,7 @@ struct Argv {
 }  // namespace
 
 RunResult RunProgram(const std::string& path, const RunOptions& options) {
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
   env.insert(env.end(), options.env.begin(), options.env.end());
   std::vector<std::string> args = CommandFor(path);
   args.insert(args.end(), options.args.begin(), options.args.end());
