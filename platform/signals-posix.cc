@@ -100,14 +100,30 @@ void EndBySignal(int signal_number) {
   RaiseDefault(signal_number);
 }
 
-void StopBySignal(int signal_number) {
-  if (g_ending) return;  // the run is ending anyway
+// Whether an ending signal waits, blocked while a handler runs: it is
+// taken as soon as the handler returns, and wins over a stop.
+bool EndingPending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (const int s : kEndingSignals) {
+    if (sigismember(&pending, s) == 1) return true;
+  }
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
+    if (sigismember(&pending, s) == 1) return true;
+  }
+  return false;
+}
+
+void StopBySignal(int) {
+  if (g_ending || EndingPending()) return;  // the run is ending anyway
   const int saved_errno = errno;
   PutColoursBack(kStopWaitMs);
-  RaiseDefault(signal_number);  // stopped here until continued
-  Install(signal_number, StopBySignal);
+  // SIGSTOP stops the process as the stop would, and needs no signal
+  // unblocked: every handled signal that comes meanwhile waits for the
+  // handler's end, where an ending one is taken first.
+  raise(SIGSTOP);
   const int attribute = g_attribute;
-  if (attribute >= 0 && !g_ending) {
+  if (attribute >= 0 && !g_ending && !EndingPending()) {
     char sgr[TerminalScreen::kMaxColourSequence];
     const size_t n =
         TerminalScreen::FormatColourSequence(static_cast<uint8_t>(attribute), sgr);

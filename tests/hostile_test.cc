@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -180,6 +182,68 @@ TEST(Hostile, EndingSignalWithRoomOnTheTerminalPutsTheColoursBack) {
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_TRUE(out.ends_with(kReset)) << out.substr(0, 40);
   EXPECT_LT(out.size(), kLongToken.size()) << "the run ended before the signal";
+}
+
+// Every signal whose default ends a process, not only the four usual ones,
+// puts the colours back and ends the run by that signal.
+TEST(Hostile, EveryEndingSignalPutsTheColoursBack) {
+  for (const int s : {SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM, SIGIO, SIGRTMIN + 2}) {
+    TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
+    ASSERT_TRUE(run.WaitUntilBlocked());
+    ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
+    run.DrainUntilStopped();
+    ASSERT_TRUE(run.Stopped()) << s;
+    ASSERT_EQ(kill(run.pid(), s), 0);
+    ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
+    std::string out;
+    const int status = run.DrainToEnd(out, 5000);
+    ASSERT_TRUE(WIFSIGNALED(status)) << s << ": " << status;
+    EXPECT_EQ(WTERMSIG(status), s);
+    EXPECT_TRUE(out.ends_with(kReset)) << s << ": " << out.substr(0, 40);
+  }
+}
+
+// An interrupt, then at once a stop, as the run continues with room on
+// the terminal: the handlers never run one inside the other, the interrupt
+// wins, and the last sequence the terminal gets is the reset (never the
+// colour again, never a stop that nobody continues).
+TEST(Hostile, InterruptThenStopLeavesTheColoursBack) {
+  for (int i = 0; i < 10; ++i) {
+    TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
+    ASSERT_TRUE(run.WaitUntilBlocked());
+    ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
+    run.DrainUntilStopped();
+    ASSERT_TRUE(run.Stopped()) << i;
+    ASSERT_EQ(kill(run.pid(), SIGINT), 0);
+    ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
+    kill(run.pid(), SIGTSTP);
+    std::string out;
+    const int status = run.DrainToEnd(out, 3000);
+    ASSERT_TRUE(WIFSIGNALED(status)) << i << ": " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGINT) << i;
+    const size_t last_escape = out.rfind('\x1b');
+    ASSERT_NE(last_escape, std::string::npos) << i;
+    EXPECT_EQ(out.substr(last_escape), kReset) << i;
+  }
+}
+
+// A run in the background of a terminal with TOSTOP stops at its first
+// write; ended from there (kill, then continue, as a shell's kill of a
+// stopped job does), it must not stop again on its own reset.
+TEST(Hostile, BackgroundRunEndsAtOnceWithoutStoppingOnItsReset) {
+  for (const int s : {SIGTERM, SIGINT, SIGHUP}) {
+    TerminalRun run(kProgram, {"00:00", "23:59", "/D"}, kTerminalEnv, {}, /*tostop=*/true);
+    for (int waited = 0; waited < 5000 && !run.Stopped(); waited += 20) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(run.Stopped()) << "the background write did not stop the run";
+    ASSERT_EQ(kill(run.pid(), s), 0);
+    ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
+    const std::optional<int> status = run.WaitForEnd(5000);
+    ASSERT_TRUE(status.has_value()) << "still there after signal " << s;
+    ASSERT_TRUE(WIFSIGNALED(*status)) << s;
+    EXPECT_EQ(WTERMSIG(*status), s);
+  }
 }
 
 struct ZoneCase {

@@ -213,7 +213,7 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
 
 TerminalRun::TerminalRun(const std::string& path, const std::vector<std::string>& args,
                          const std::vector<std::string>& env,
-                         const std::vector<int>& ignored_signals) {
+                         const std::vector<int>& ignored_signals, bool tostop) {
   std::vector<std::string> all = CommandFor(path);
   all.insert(all.end(), args.begin(), args.end());
   Argv argv(all), envp(env);
@@ -227,6 +227,7 @@ TerminalRun::TerminalRun(const std::string& path, const std::vector<std::string>
   raw.c_iflag |= IXON;  // Ctrl-S and Ctrl-Q stop and start the output
   raw.c_cc[VSTOP] = 0x13;
   raw.c_cc[VSTART] = 0x11;
+  if (tostop) raw.c_lflag |= TOSTOP;
   parent_ = forkpty(&master_, nullptr, &raw, &size);
   if (parent_ == 0) {
     close(status_fds[0]);

@@ -47,9 +47,11 @@ RunResult RunProgram(const std::string& path, const RunOptions& options);
 // of its own, under a parent in the same session.
 class TerminalRun {
  public:
+  // The program runs in a process group of its own, in the background of
+  // the terminal; with tostop, a write to the terminal stops it (SIGTTOU).
   TerminalRun(const std::string& path, const std::vector<std::string>& args,
               const std::vector<std::string>& env,
-              const std::vector<int>& ignored_signals = {});
+              const std::vector<int>& ignored_signals = {}, bool tostop = false);
   ~TerminalRun();
 
   pid_t pid() const { return pid_; }
