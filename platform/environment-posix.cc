@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -23,14 +22,6 @@ void Take(const char*& slot, const char* value) {
   if (slot == nullptr && value != nullptr) slot = value;
 }
 
-// The first two bytes of a text as one number, as memcpy lays them out.
-constexpr uint16_t Head(char a, char b) {
-  const auto lo = static_cast<uint8_t>(a), hi = static_cast<uint8_t>(b);
-  return std::endian::native == std::endian::little
-             ? static_cast<uint16_t>(lo | hi << 8)
-             : static_cast<uint16_t>(hi | lo << 8);
-}
-
 }  // namespace
 
 Environment ReadEnvironment(char* const* variables) {
@@ -38,22 +29,29 @@ Environment ReadEnvironment(char* const* variables) {
   if (variables == nullptr) return found;
   for (char* const* v = variables; *v != nullptr; ++v) {
     const char* entry = *v;
-    // One look at the first two bytes settles most entries. An entry has
-    // at least its "=" or its NUL after the first byte, so both are there.
-    uint16_t head;
-    std::memcpy(&head, entry, sizeof head);
-    if (head == Head('T', 'Z')) {
-      Take(found.tz, ValueOf(entry, "TZ"));
-      Take(found.tzdir, ValueOf(entry, "TZDIR"));
-    } else if (head == Head('T', 'E')) {
-      Take(found.term, ValueOf(entry, "TERM"));
-    } else if (head == Head('N', 'O')) {
-      Take(found.no_color, ValueOf(entry, "NO_COLOR"));
-    } else if (head == Head('L', 'C')) {
-      Take(found.lc_all, ValueOf(entry, "LC_ALL"));
-      Take(found.lc_ctype, ValueOf(entry, "LC_CTYPE"));
-    } else if (head == Head('L', 'A')) {
-      Take(found.lang, ValueOf(entry, "LANG"));
+    // One look at the first byte settles most entries.
+    switch (entry[0]) {
+      case 'T':
+        if (entry[1] == 'Z') {
+          Take(found.tz, ValueOf(entry, "TZ"));
+          Take(found.tzdir, ValueOf(entry, "TZDIR"));
+        } else {
+          Take(found.term, ValueOf(entry, "TERM"));
+        }
+        break;
+      case 'N':
+        Take(found.no_color, ValueOf(entry, "NO_COLOR"));
+        break;
+      case 'L':
+        if (entry[1] == 'C') {
+          Take(found.lc_all, ValueOf(entry, "LC_ALL"));
+          Take(found.lc_ctype, ValueOf(entry, "LC_CTYPE"));
+        } else {
+          Take(found.lang, ValueOf(entry, "LANG"));
+        }
+        break;
+      default:
+        break;
     }
   }
   return found;

@@ -44,9 +44,21 @@ class PosixSystem final : public System {
   std::optional<ClockReading> TimeOfDay() override {
     timespec now{};
     if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
-    const ZoneCheck zone = CheckZone(env_.tz, env_.tzdir);
+    int zone_fd = -1;
+    const ZoneCheck zone = CheckZone(env_.tz, env_.tzdir, &zone_fd);
     if (zone == ZoneCheck::kUnreadable) return std::nullopt;
     if (zone == ZoneCheck::kRule) ReadZoneAsRule();
+    if (zone == ZoneCheck::kFile) {
+      // A zone that TZ names is read through the checked descriptor, so
+      // that nobody can swap the path in between. The system's own zone
+      // (/etc/localtime, no TZ) is the administrator's file, which no
+      // caller can swap: the C library opens it by its path.
+      if (env_.tz != nullptr) {
+        ReadZoneFile(zone_fd);
+      } else {
+        close(zone_fd);
+      }
+    }
     if (zone == ZoneCheck::kUtc) {
       // Worked out here: even gmtime_r has the C library load the zone.
       const long long of_day = (now.tv_sec % 86400 + 86400) % 86400;

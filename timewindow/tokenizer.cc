@@ -39,11 +39,8 @@ void PARSECMD(const CommandTail& tail, int16_t& TIMECOUNT, TokenTable& TIMES,
     char* at = tail.words[w];
     for (;; ++at) {
       const uint8_t kind = kClasses[static_cast<uint8_t>(*at)];
-      if (kind == kEnd) break;
-      if (kind == kBlank || kind == kSlash || (kind == kMinus && after_blank)) {
-        if (token != nullptr) slot[count] = std::string_view(token, at - token);
-        token = nullptr;
-      } else {
+      // The usual byte first: one of a token's.
+      if (kind <= kLowerCase || (kind == kMinus && !after_blank)) {
         if (token == nullptr) {
           if (count == capacity) {
             TIMECOUNT = static_cast<int16_t>(count);
@@ -53,7 +50,13 @@ void PARSECMD(const CommandTail& tail, int16_t& TIMECOUNT, TokenTable& TIMES,
           token = at;
         }
         if (kind == kLowerCase) *at = static_cast<char>(*at - 0x20);
+        after_blank = false;
+        continue;
       }
+      if (kind == kEnd) break;
+      // A separator.
+      if (token != nullptr) slot[count] = std::string_view(token, at - token);
+      token = nullptr;
       after_blank = kind == kBlank;
     }
     if (token != nullptr) slot[count] = std::string_view(token, at - token);
