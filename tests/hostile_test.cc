@@ -299,6 +299,58 @@ TEST(Hostile, ZoneFileChangedPast2038IsRead) {
   EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n");
 }
 
+// A zone file that opens but is not a whole TZif file gives no verdict in
+// UTC, as the C library would give silently: the usual error form, and 0.
+// A file larger than any zone is refused without being read.
+TEST(Hostile, ZoneFileThatIsNotWholeIsAnError) {
+  const std::string tokyo = "/usr/share/zoneinfo/Asia/Tokyo";
+  FILE* in = fopen(tokyo.c_str(), "rb");
+  if (in == nullptr) GTEST_SKIP() << tokyo << " is not installed (Debian package tzdata)";
+  std::string bytes;
+  for (int c; (c = fgetc(in)) != EOF;) bytes += static_cast<char>(c);
+  fclose(in);
+  Scratch scratch;
+  const std::string cases[][2] = {
+      {"cut after 100 bytes", bytes.substr(0, 100)},
+      {"empty", ""},
+      {"a wrong magic", "TZjf" + bytes.substr(4)},
+      {"padded past its end", bytes + std::string(64, '\0')},
+  };
+  for (const auto& c : cases) {
+    const std::string zone = scratch.File("zone", c[1]);
+    const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60),
+                                              .env = {"TZ=:" + zone}});
+    EXPECT_EQ(r.exit_code, 0) << c[0];
+    EXPECT_TRUE(r.out.starts_with(kNoClock)) << c[0] << ": " << r.out.substr(0, 60);
+  }
+  const std::string large = scratch.File("large", bytes);
+  ASSERT_EQ(truncate(large.c_str(), 1 << 30), 0);  // 1 GiB, sparse
+  // Read whole, it would not even fit the address space left to it (where
+  // a limit means anything here).
+  std::vector<std::pair<int, rlim_t>> limits;
+  if (*kNoAddressLimit == '\0') limits.push_back({RLIMIT_AS, 64 << 20});
+  const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60),
+                                            .env = {"TZ=:" + large},
+                                            .limits = limits});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.out.starts_with(kNoClock)) << r.out.substr(0, 60);
+}
+
+// A rule string stays a rule whatever makes the lookup of its name fail:
+// a loop of links named like it, a TZDIR that is no folder.
+TEST(Hostile, FailedLookupLeavesARuleARule) {
+  Scratch scratch;
+  const std::string loop = scratch.path() + "/JST-9";
+  ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+  const std::string not_a_folder = scratch.File("plain", "x");
+  for (const std::string& tzdir : {scratch.path(), not_a_folder}) {
+    const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60),
+                                              .env = {"TZ=JST-9", "TZDIR=" + tzdir}});
+    EXPECT_EQ(r.exit_code, 1) << tzdir << ": " << r.out.substr(0, 60);
+    EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << tzdir;
+  }
+}
+
 // A rule string that names a FIFO under TZDIR is read as the rule, as the
 // C library reads any TZ for which it finds no zone file.
 TEST(Hostile, RuleNamingAFifoIsReadAsTheRule) {
