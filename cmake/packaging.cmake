@@ -219,7 +219,7 @@ set(CPACK_GENERATOR DEB)
 # kept to the same folder name and the same files.
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "hourgate-${PROJECT_VERSION}")
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/\\.gitignore$")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/\\\\.gitignore$")
 find_package(Git QUIET)
 if(GIT_FOUND)
   add_custom_target(dist

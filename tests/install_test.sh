@@ -92,8 +92,11 @@ if [ -n "$deb" ]; then
   report=$(lintian --pedantic --display-info "$deb" 2>/dev/null)
   check "lintian, pedantic, finds nothing: $report" test -z "$(grep -E '^[EWIPX]:' <<<"$report")"
   if file "$work/unpacked/usr/bin/hourgate" | grep -q 'statically linked'; then
-    check "a static .deb names what it carries in Built-Using" \
-      grep -q 'glibc (= ' <<<"$(dpkg-deb -f "$deb" Built-Using)"
+    # glibc and gcc-12 natively; the cross toolchains' own sources in a
+    # cross build.
+    built_using=$(dpkg-deb -f "$deb" Built-Using)
+    check "a static .deb names the two sources it carries in Built-Using: $built_using" \
+      test "$(grep -o ' (= [^)]*)' <<<"$built_using" | wc -l)" = 2
     check "its copyright file names the C library's licence" \
       grep -q '^License: LGPL-2.1+$' "$work/unpacked/usr/share/doc/hourgate/copyright"
     check "it says why it is static" test -f "$work/unpacked/usr/share/lintian/overrides/hourgate"

@@ -353,7 +353,7 @@ std::string TzAt(int hour, int minute, int second) {
     nanosleep(&pause, nullptr);
     clock_gettime(CLOCK_REALTIME, &now);
   }
-  const long utc_of_day = now.tv_sec % 86400;
+  const long utc_of_day = static_cast<long>(now.tv_sec % 86400);
   const long wanted = hour * 3600L + minute * 60L + second;
   // Local time is UTC minus the offset; offsets run from 0 to 23:59:59.
   const long offset = ((utc_of_day - wanted) % 86400 + 86400) % 86400;
