@@ -410,6 +410,23 @@ TEST(Hostile, NonBlockingOutputLosesNothing) {
   EXPECT_EQ(r.err, "");
 }
 
+// No descriptor may be polled (a descriptor limit of 0 makes poll fail):
+// a full non-blocking pipe is still waited on, not spun on, so a limit of
+// one second of CPU is never reached and nothing is lost.
+TEST(Hostile, FailingPollNeverSpins) {
+  if (*kNoDescriptorLimit != '\0') GTEST_SKIP() << kNoDescriptorLimit;
+  const std::string token(120000, 'N');
+  const RunResult r = RunProgram(kProgram, {.args = {"08:00", token},
+                                            .env = {"TZ=UTC0"},
+                                            .stdout_to = Stdout::kSlowPipe,
+                                            .limits = {{RLIMIT_NOFILE, 0}, {RLIMIT_CPU, 1}},
+                                            .nonblocking_stdout = true,
+                                            .slow_pipe_delay_ms = 2500});
+  EXPECT_EQ(r.signal, 0) << "SIGXCPU is 24";
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.out.ends_with("Oct. 1989.\r\n")) << r.out.size();
+}
+
 // Words past the sixteenth token are never copied: with 1.7 MB of them
 // under a 4 MB address-space limit the run still gives its verdict.
 TEST(Hostile, IgnoredWordsCostNoMemory) {

@@ -183,7 +183,7 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
   if (master >= 0) {
     finished = ReadUntilEnd(master, result.out, deadline);
   } else if (pipe_fds[0] >= 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.slow_pipe_delay_ms));
     finished = ReadUntilEnd(pipe_fds[0], result.out, deadline);
     close(pipe_fds[0]);
   }

@@ -37,6 +37,7 @@ struct RunOptions {
   std::vector<int> ignored_signals = {};  // SIG_IGN when the program starts
   std::optional<std::string> stdin_data = {};  // standard input: a pipe holding it
   bool nonblocking_stdout = false;  // O_NONBLOCK on standard output
+  int slow_pipe_delay_ms = 100;     // kSlowPipe: how long nobody reads
   int timeout_ms = 20000;
 };
 
