@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <cstdio>
@@ -334,6 +335,39 @@ TEST(Hostile, ZoneFileThatIsNotWholeIsAnError) {
                                             .limits = limits});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.out.starts_with(kNoClock)) << r.out.substr(0, 60);
+}
+
+// The zone's path is looked up once and the file read through that one
+// descriptor: a link flipped between a zone file and a FIFO while runs go
+// on never makes one wait on the FIFO.
+TEST(Hostile, ZoneSwappedForAFifoNeverHangs) {
+  const std::string tokyo = "/usr/share/zoneinfo/Asia/Tokyo";
+  if (access(tokyo.c_str(), R_OK) != 0) GTEST_SKIP() << tokyo << " is not installed (tzdata)";
+  Scratch scratch;
+  const std::string fifo = scratch.Fifo("fifo");
+  const std::string link = scratch.path() + "/zone", next = scratch.path() + "/next";
+  ASSERT_EQ(symlink(tokyo.c_str(), link.c_str()), 0);
+  std::atomic<bool> done{false};
+  std::thread flipper([&] {
+    for (bool to_fifo = true; !done; to_fifo = !to_fifo) {
+      unlink(next.c_str());
+      if (symlink((to_fifo ? fifo : tokyo).c_str(), next.c_str()) == 0) {
+        rename(next.c_str(), link.c_str());
+      }
+    }
+  });
+  int hung = 0;
+  for (int i = 0; i < 300; ++i) {
+    const RunResult r = RunProgram(kProgram, {.args = {"00:00", "23:59"},
+                                              .env = {"TZ=:" + link},
+                                              .timeout_ms = 3000});
+    if (r.timed_out) ++hung;
+    EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1) << i;
+    EXPECT_EQ(r.err, "") << i;
+  }
+  done = true;
+  flipper.join();
+  EXPECT_EQ(hung, 0);
 }
 
 // A rule string stays a rule whatever makes the lookup of its name fail:
