@@ -29,11 +29,17 @@ add_executable(hourgate_program_name_probe tests/program_name_probe.cc)
 target_include_directories(hourgate_program_name_probe PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_options(hourgate_program_name_probe PRIVATE -municode)
 add_test(NAME windows_program_name COMMAND hourgate_program_name_probe)
+# No best-fit reading of the command line: a parent passes look-alikes
+# through CreateProcessW.
+add_executable(hourgate_best_fit_probe tests/best_fit_probe.cc)
+target_link_options(hourgate_best_fit_probe PRIVATE -municode)
+add_test(NAME windows_no_best_fit COMMAND hourgate_best_fit_probe $<TARGET_FILE:hourgate>)
 # The built hourgate.exe under Wine: exact bytes, return codes, batch
 # files run by cmd.exe, and Wine's console in a terminal.
 add_test(NAME windows_end_to_end
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_test.sh
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate> ${PROJECT_SOURCE_DIR}/tests)
 set_tests_properties(windows_unit_tests windows_program_name windows_end_to_end
+  windows_no_best_fit
   PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}")
 set_tests_properties(windows_end_to_end PROPERTIES SKIP_RETURN_CODE 77)

@@ -40,9 +40,18 @@ class Win32System final : public System {
     if (tail.empty()) return {};
     UINT code_page = GetConsoleCP();
     if (code_page == 0) code_page = CP_OEMCP;
-    const int size = WideCharToMultiByte(code_page, 0, tail.data(),
-                                         static_cast<int>(tail.size()), tail_,
-                                         sizeof tail_ - 1, nullptr, nullptr);
+    // No best fit: a character without an exact form in the code page
+    // becomes its default character, as a DOS program would see it, never
+    // a look-alike (full-width digits are no time, a Unicode hyphen before D
+    // is no switch). The code pages
+    // that take no flags (UTF-8 among them) have no best fit to refuse.
+    int size = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, tail.data(),
+                                   static_cast<int>(tail.size()), tail_, sizeof tail_ - 1,
+                                   nullptr, nullptr);
+    if (size == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+      size = WideCharToMultiByte(code_page, 0, tail.data(), static_cast<int>(tail.size()),
+                                 tail_, sizeof tail_ - 1, nullptr, nullptr);
+    }
     tail_[size > 0 ? size : 0] = '\0';
     return CommandLine{&tail_word_, 1};
   }
