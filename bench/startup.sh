@@ -58,7 +58,12 @@ instructions() {
 # The most instructions each of hourgate's two paths may take, in times the
 # floor's. Above the floor the debug path spends about 4600 in the C
 # library's zone reading (tzset and the zone file) and 2200 of its own.
+# HOURGATE_STARTUP_LIMITS ("debug usage") gives other limits for other
+# targets.
 limits=(1.20 1.15)
+if [ -n "${HOURGATE_STARTUP_LIMITS:-}" ]; then
+  read -r -a limits <<<"$HOURGATE_STARTUP_LIMITS"
+fi
 
 # name|command, in table order; the first two are hourgate's paths.
 programs=(

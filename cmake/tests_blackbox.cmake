@@ -85,9 +85,16 @@ elseif(NOT HOURGATE_LINKED_STATICALLY)
 else()
   set(startup_skip "")
 endif()
+# The limits are x86-64's; 32-bit x86 code and its C library take more
+# instructions for the same steps (the floor's localtime_r alone is 1.14
+# times the floor there, 1.11 on x86-64).
+set(startup_limits "")
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(startup_limits "1.25 1.20")
+endif()
 add_test(NAME startup_instructions
   COMMAND ${CMAKE_COMMAND} -E env "CC=${CMAKE_C_COMPILER}" "CXX=${CMAKE_CXX_COMPILER}"
-    "HOURGATE_SKIP=${startup_skip}"
+    "HOURGATE_SKIP=${startup_skip}" "HOURGATE_STARTUP_LIMITS=${startup_limits}"
     bash ${PROJECT_SOURCE_DIR}/bench/startup.sh --check --instructions-only
     $<TARGET_FILE:hourgate>)
 set_tests_properties(terminal_screens startup_instructions PROPERTIES SKIP_RETURN_CODE 77)

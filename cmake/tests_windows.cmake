@@ -39,7 +39,10 @@ add_test(NAME windows_no_best_fit COMMAND hourgate_best_fit_probe $<TARGET_FILE:
 add_test(NAME windows_end_to_end
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_test.sh
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate> ${PROJECT_SOURCE_DIR}/tests)
+add_test(NAME windows_faketime
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_faketime_test.sh
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate>)
 set_tests_properties(windows_unit_tests windows_program_name windows_end_to_end
-  windows_no_best_fit
+  windows_no_best_fit windows_faketime
   PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}")
-set_tests_properties(windows_end_to_end PROPERTIES SKIP_RETURN_CODE 77)
+set_tests_properties(windows_end_to_end windows_faketime PROPERTIES SKIP_RETURN_CODE 77)

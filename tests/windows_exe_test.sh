@@ -23,6 +23,14 @@ grep -q "Magic.*($magic)" <<<"$headers" && pass || fail "not $magic"
 dlls=$(grep 'DLL Name:' <<<"$headers" | awk '{print tolower($3)}' | sort -u | tr '\n' ' ')
 [ "$dlls" = "kernel32.dll msvcrt.dll " ] && pass || fail "imports: $dlls"
 if "$objdump" -h "$exe" | grep -q '\.debug'; then fail "debug sections in a release"; else pass; fi
+# The header agrees with the manifest: Windows 6.0 (Vista) and later.
+for field in MajorOSystemVersion MajorSubsystemVersion; do
+  grep -qE "^$field[[:space:]]+6$" <<<"$headers" && pass ||
+    fail "$field is $(grep -E "^$field" <<<"$headers" | awk '{print $2}'), not 6"
+done
+for field in MinorOSystemVersion MinorSubsystemVersion; do
+  grep -qE "^$field[[:space:]]+0$" <<<"$headers" && pass || fail "$field is not 0"
+done
 grep -q 'Time/Date.*1970' <<<"$headers" && pass || fail "a link time stamp: $(grep Time/Date <<<"$headers")"
 
 # The version resource's strings are UTF-16; the manifest is plain text.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows build under Wine: return codes and the exact bytes written to
-# a redirected file, the clock fixed through TZ (and once with faketime),
+# a redirected file, the clock fixed through TZ,
 # batch files run by cmd.exe that branch on the return code and start the
 # program the usual ways, and Wine's console drawn in a terminal: rows,
 # colours, code pages. WINEPREFIX is the suite's own.
@@ -50,19 +50,6 @@ while IFS=$'\t' read -r code kind tail; do
   expect "$code" "$expected" $tail
 done < "$table"
 set +f
-
-# faketime moves Wine's clock too.
-if ! command -v faketime >/dev/null; then
-  skip "faketime is not installed (Debian package faketime): the clock moved by faketime"
-else
-  for moment in "12:30:10 1" "17:01:10 0"; do
-    set -- $moment
-    TZ=UTC faketime -f "@2026-12-22 $1 x0.05" "$wine" "$exe" 08:00 17:00 /D > "$work/out"
-    rc=$?
-    [ "$rc" = "$2" ] && cmp -s "$work/debug$2" "$work/out" && pass ||
-      fail "under faketime at $1 gave $rc"
-  done
-fi
 
 # A real batch file, run by Wine's cmd.exe. Its command lines reach the
 # tokenizer as typed: a quote is a token character, so "08:00" is seven
