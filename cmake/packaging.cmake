@@ -28,7 +28,20 @@ if(WIN32)
   add_custom_target(hourgate_manual_text ALL DEPENDS hourgate.txt)
   # Unzipped next to the batch files that call it: everything at the top.
   install(TARGETS hourgate RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE "${PROJECT_BINARY_DIR}/hourgate.txt" DESTINATION .)
+  # The texts with CR LF line ends, the read-me in plain ASCII: `type` in
+  # any console code page shows them right.
+  foreach(pair "LICENSE|LICENSE.TXT" "packaging/windows/README.TXT|README.TXT")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    add_custom_command(OUTPUT ${to}
+      COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${from} -DOUT=${PROJECT_BINARY_DIR}/${to}
+        -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
+      DEPENDS ${from} cmake/crlf.cmake VERBATIM)
+  endforeach()
+  add_custom_target(hourgate_zip_texts ALL DEPENDS LICENSE.TXT README.TXT)
+  install(FILES "${PROJECT_BINARY_DIR}/README.TXT" "${PROJECT_BINARY_DIR}/LICENSE.TXT"
+    "${PROJECT_BINARY_DIR}/hourgate.txt" DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)

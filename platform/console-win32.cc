@@ -37,6 +37,9 @@ bool Printable(uint8_t byte) { return byte >= 0x20 && byte != 0x7F; }
 
 void ConsoleScreen::Open(HANDLE handle) {
   handle_ = handle;
+  // NO_COLOR, set and not empty: the console's own colour throughout.
+  wchar_t no_color[2];
+  colour_ = GetEnvironmentVariableW(L"NO_COLOR", no_color, 2) == 0;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(handle, &info)) {
     start_attribute_ = info.wAttributes;
@@ -58,12 +61,12 @@ void ConsoleScreen::Open(HANDLE handle) {
 }
 
 void ConsoleScreen::PutBack() const {
-  SetConsoleTextAttribute(handle_, start_attribute_);
+  if (colour_) SetConsoleTextAttribute(handle_, start_attribute_);
   SetConsoleMode(handle_, start_mode_);
 }
 
 void ConsoleScreen::Put(uint8_t byte, uint8_t attribute) {
-  if (attribute != current_attribute_) {
+  if (colour_ && attribute != current_attribute_) {
     Flush();
     Guarded([&] { SetConsoleTextAttribute(handle_, attribute); });
     current_attribute_ = attribute;

@@ -30,6 +30,7 @@ class ConsoleScreen final : public Screen {
   void Pend(const wchar_t* chars, size_t size);
 
   HANDLE handle_ = INVALID_HANDLE_VALUE;
+  bool colour_ = true;  // attributes are set (no NO_COLOR)
   WORD start_attribute_ = 0x07;
   WORD current_attribute_ = 0x07;
   DWORD start_mode_ = 0;

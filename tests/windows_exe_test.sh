@@ -61,8 +61,19 @@ if [ "$pointer_size" = 8 ]; then bits=win64; else bits=win32; fi
 zip=$work/zip/hourgate-$version-$bits.zip
 if [ -f "$zip" ]; then
   listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-  [ "$listed" = "LICENSE README.md hourgate.exe hourgate.txt " ] && pass || fail "the zip holds: $listed"
+  [ "$listed" = "LICENSE.TXT README.TXT hourgate.exe hourgate.txt " ] && pass ||
+    fail "the zip holds: $listed"
   unzip -q "$zip" -d "$work/unzipped"
+  # Every text: CR LF line ends only; the read-me and licence plain ASCII.
+  for text in LICENSE.TXT README.TXT hourgate.txt; do
+    file="$work/unzipped/$text"
+    lf=$(tr -cd '\n' <"$file" | wc -c)
+    crlf=$(grep -c $'\r$' "$file")
+    [ "$lf" -gt 0 ] && [ "$lf" = "$crlf" ] && pass || fail "$text: $crlf CR LF of $lf line ends"
+  done
+  for text in LICENSE.TXT README.TXT; do
+    LC_ALL=C grep -q '[^ -~'$'\r'']' "$work/unzipped/$text" && fail "$text holds bytes outside ASCII" || pass
+  done
   cmp -s "$exe" "$work/unzipped/hourgate.exe" && pass || fail "the zip's exe is not the built one"
   grep -q $'^EXIT STATUS\r$' "$work/unzipped/hourgate.txt" && pass ||
     fail "the manual is not plain text with CR LF line ends"

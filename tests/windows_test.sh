@@ -103,6 +103,10 @@ $(diff <(echo "$expected") <(echo "$actual"))"
   grep -q $'\e\\[97mERROR!!!  Invalid time range entered = 08:00 ☺←\\[31M' <<<"$coloured" &&
     pass || fail "console error line: $(grep ERROR <<<"$coloured" | cat -v)"
   if grep -q $'\e\\[31m' <<<"$coloured"; then fail "the token recoloured the console"; else pass; fi
+  # NO_COLOR: the console's own colour throughout.
+  plain=$(screen_after 80 "NO_COLOR=1 $wine $exe 08:00" -e)
+  grep -q 'ERROR!!!  An odd number' <<<"$plain" && ! grep -q $'\e\\[97m' <<<"$plain" && pass ||
+    fail "NO_COLOR still coloured the console: $(grep ERROR <<<"$plain" | cat -v)"
   # Wine's renderer may send its reset after the shell's mark: wait for it.
   coloured=$(screen_after 80 "$wine $exe 08:00" -e $'^\e\\[39mDONE-MARK')
   grep -q $'^\e\\[39mDONE-MARK' <<<"$coloured" && pass ||
