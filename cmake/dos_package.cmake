@@ -6,16 +6,9 @@ add_custom_command(OUTPUT HOURGATE.TXT
   COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DPAGE=${PROJECT_SOURCE_DIR}/doc/hourgate.1
     -DOUT=${PROJECT_BINARY_DIR}/HOURGATE.TXT -P ${PROJECT_SOURCE_DIR}/cmake/plain_manual.cmake
   DEPENDS doc/hourgate.1 cmake/plain_manual.cmake VERBATIM)
-foreach(pair "LICENSE|LICENSE.TXT" "packaging/dos/README.TXT|README.TXT")
-  string(REPLACE "|" ";" pair "${pair}")
-  list(GET pair 0 from)
-  list(GET pair 1 to)
-  add_custom_command(OUTPUT ${to}
-    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${from} -DOUT=${PROJECT_BINARY_DIR}/${to}
-      -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-    DEPENDS ${from} cmake/crlf.cmake VERBATIM)
-endforeach()
-add_custom_target(hourgate_dos_texts ALL DEPENDS HOURGATE.TXT LICENSE.TXT README.TXT)
+include(${CMAKE_CURRENT_LIST_DIR}/crlf_copies.cmake)
+hourgate_crlf_copies(hourgate_dos_texts "LICENSE|LICENSE.TXT" "packaging/dos/README.TXT|README.TXT")
+add_custom_target(hourgate_dos_manual ALL DEPENDS HOURGATE.TXT)
 
 install(PROGRAMS $<TARGET_FILE:HOURGATE> DESTINATION .)
 install(FILES ${PROJECT_BINARY_DIR}/HOURGATE.TXT ${PROJECT_BINARY_DIR}/LICENSE.TXT

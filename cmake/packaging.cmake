@@ -30,16 +30,9 @@ if(WIN32)
   install(TARGETS hourgate RUNTIME DESTINATION .)
   # The texts with CR LF line ends, the read-me in plain ASCII: `type` in
   # any console code page shows them right.
-  foreach(pair "LICENSE|LICENSE.TXT" "packaging/windows/README.TXT|README.TXT")
-    string(REPLACE "|" ";" pair "${pair}")
-    list(GET pair 0 from)
-    list(GET pair 1 to)
-    add_custom_command(OUTPUT ${to}
-      COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${from} -DOUT=${PROJECT_BINARY_DIR}/${to}
-        -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-      DEPENDS ${from} cmake/crlf.cmake VERBATIM)
-  endforeach()
-  add_custom_target(hourgate_zip_texts ALL DEPENDS LICENSE.TXT README.TXT)
+  include(${CMAKE_CURRENT_LIST_DIR}/crlf_copies.cmake)
+  hourgate_crlf_copies(hourgate_zip_texts "LICENSE|LICENSE.TXT"
+    "packaging/windows/README.TXT|README.TXT")
   install(FILES "${PROJECT_BINARY_DIR}/README.TXT" "${PROJECT_BINARY_DIR}/LICENSE.TXT"
     "${PROJECT_BINARY_DIR}/hourgate.txt" DESTINATION .)
   set(CPACK_GENERATOR ZIP)
