@@ -24,7 +24,24 @@ const std::array<std::string_view, 10> kUsageText = {
     "Written in C++ by the HOURGATE project, Oct. 1989.",
 };
 
-const std::string_view kNoClockMessage = "The time of day could not be read...";
+namespace {
+
+// The system's clock as CHECKTIMES reads it: the text of its reading.
+class SystemClock final : public ClockSource {
+ public:
+  explicit SystemClock(System& system) : system_(system) {}
+  bool ReadClock(ClockText& now) override {
+    const std::optional<ClockReading> reading = system_.TimeOfDay();
+    if (!reading) return false;
+    now = CLOCKTEXT(reading->hour, reading->minute, reading->second);
+    return true;
+  }
+
+ private:
+  System& system_;
+};
+
+}  // namespace
 
 void HOURGATE(System& system) {
   Console console(system);
@@ -56,13 +73,11 @@ void HOURGATE(System& system) {
     // as the end of a pair (doc/DESIGN.md, deliberate behaviours).
     MESSAGE = "An odd number of times were entered...";
     ERRFOUND = kTrue;
-  } else if (const std::optional<ClockReading> clock = system.TimeOfDay(); !clock) {
-    // No verdict from a clock that could not be read (doc/DESIGN.md).
-    MESSAGE = kNoClockMessage;
-    ERRFOUND = kTrue;
   } else {
-    const ClockText now = CLOCKTEXT(clock->hour, clock->minute, clock->second);
-    CHECKTIMES(TIMECOUNT, TIMES, RANGESOK, MESSAGE, EXITCODE, now);
+    // No verdict from a clock that could not be read (doc/DESIGN.md):
+    // CHECKTIMES then reports it as it reports a malformed pair.
+    SystemClock clock(system);
+    CHECKTIMES(TIMECOUNT, TIMES, RANGESOK, MESSAGE, EXITCODE, clock);
     if (RANGESOK != kFalse) {
       SETERRLEVEL(system, EXITCODE);
       if (DEBUGMODE != kFalse) {

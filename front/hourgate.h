@@ -13,9 +13,6 @@ namespace hourgate {
 // The ten lines shown after every input error.
 extern const std::array<std::string_view, 10> kUsageText;
 
-// The error message when the local time of day cannot be read.
-extern const std::string_view kNoClockMessage;
-
 // One whole run. Ends by asking the system to terminate; returns only when
 // the system's exit does (a test system).
 void HOURGATE(System& system);

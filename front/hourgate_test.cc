@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/fake_system.h"
+#include "timewindow/window.h"
 
 namespace hourgate {
 namespace {
@@ -108,6 +109,8 @@ TEST(Hourgate, UnreadableClockIsAnInputStyleError) {
       {"00:00 00:00 /D", ErrorOutput(std::string(kNoClockMessage)), 0},
       {"08:00", kOdd, 0},
       {"", kNoTimes, 0},
+      // A malformed first pair needs no clock: its own error.
+      {"8:00 23:59", ErrorOutput("Invalid time range entered = 8:00 23:59"), 0},
   };
   for (const RunCase& c : cases) {
     FakeSystem system({.tail = c.tail, .clock = std::nullopt});

@@ -26,6 +26,8 @@ void PutTwoDigits(char* at, int value) {
 
 }  // namespace
 
+const std::string_view kNoClockMessage = "The time of day could not be read...";
+
 ClockText CLOCKTEXT(int hour, int minute, int second) {
   ClockText text{};
   PutTwoDigits(text.bytes, hour);
@@ -37,9 +39,10 @@ ClockText CLOCKTEXT(int hour, int minute, int second) {
 }
 
 void CHECKTIMES(const int16_t& TIMECOUNT, TokenTable& TIMES, Flag& RANGESOK,
-                Text& MESSAGE, int16_t& EXITCODE, const ClockText& clock) {
+                Text& MESSAGE, int16_t& EXITCODE, ClockSource& clock) {
   EXITCODE = 0;
-  const HourMinute now = FieldsOf(clock.view());
+  HourMinute now{};
+  bool have_now = false;
   const int limit = TIMECOUNT;
   for (int i = 1; i <= limit; i += 2) {
     const std::string_view start = TIMES[i];
@@ -53,6 +56,16 @@ void CHECKTIMES(const int16_t& TIMECOUNT, TokenTable& TIMES, Flag& RANGESOK,
       MESSAGE.Append(" ");
       MESSAGE.Append(end);
       return;
+    }
+    if (!have_now) {
+      ClockText text{};
+      if (!clock.ReadClock(text)) {
+        RANGESOK = kFalse;
+        MESSAGE = kNoClockMessage;
+        return;
+      }
+      now = FieldsOf(text.view());
+      have_now = true;
     }
     RANGESOK = kTrue;
     if (AtOrBefore(FieldsOf(start), now) && AtOrBefore(now, FieldsOf(end))) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,20 @@ struct Outcome {
 
 // Runs the evaluation on the given tokens, with RANGESOK and MESSAGE holding
 // sentinels so that an untouched output shows.
-Outcome Check(const std::vector<std::string>& tokens, const ClockText& clock) {
+// A clock that gives one reading, and counts how often it is asked.
+struct FixedClock final : ClockSource {
+  explicit FixedClock(std::optional<ClockText> reading) : text(reading) {}
+  bool ReadClock(ClockText& now) override {
+    ++reads;
+    if (text) now = *text;
+    return text.has_value();
+  }
+  std::optional<ClockText> text;
+  int reads = 0;
+};
+
+Outcome Check(const std::vector<std::string>& tokens, const ClockText& at) {
+  FixedClock clock(at);
   TokenTable times;
   for (size_t i = 0; i < tokens.size(); ++i) times.slot[i + 1] = tokens[i];
   const int16_t count = static_cast<int16_t>(tokens.size());
@@ -26,6 +40,7 @@ Outcome Check(const std::vector<std::string>& tokens, const ClockText& clock) {
   Text message = "untouched";
   CHECKTIMES(count, times, out.rangesok, message, out.exitcode, clock);
   out.message = ToString(message);
+  EXPECT_LE(clock.reads, 1);
   for (size_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(times.slot[i + 1], tokens[i]);
   return out;
 }
@@ -131,16 +146,54 @@ TEST(CheckTimes, OddCountReadsTheNextSlotAndEmptyCountTouchesNothing) {
   Flag rangesok = 7;
   Text message = "untouched";
   int16_t exitcode = 9;
-  CHECKTIMES(int16_t{1}, times, rangesok, message, exitcode, At(8, 0));
+  FixedClock at_eight(At(8, 0));
+  CHECKTIMES(int16_t{1}, times, rangesok, message, exitcode, at_eight);
   EXPECT_EQ(ToString(message), "Invalid time range entered = 08:00 ");
   EXPECT_EQ(rangesok, kFalse);
 
   message = "untouched";
   rangesok = 7;
-  CHECKTIMES(int16_t{0}, times, rangesok, message, exitcode, At(8, 0));
+  CHECKTIMES(int16_t{0}, times, rangesok, message, exitcode, at_eight);
   EXPECT_EQ(exitcode, 0);
   EXPECT_EQ(rangesok, 7);
   EXPECT_EQ(ToString(message), "untouched");
+}
+
+// The clock is read once, when the first well-formed pair is compared: a
+// list whose first pair is malformed never reads it, and a clock that
+// cannot be read ends the loop with its own message, after any earlier
+// malformed pair would have.
+TEST(CheckTimes, ReadsTheClockOnceAndOnlyWhenAPairNeedsIt) {
+  struct ClockCase {
+    std::vector<std::string> tokens;
+    bool readable;
+    int reads;
+    Flag rangesok;
+    const char* message;
+  };
+  const ClockCase cases[] = {
+      {{"08:00", "09:00", "10:00", "11:00"}, true, 1, kTrue, "untouched"},
+      {{"8:00", "09:00"}, true, 0, kFalse, "Invalid time range entered = 8:00 09:00"},
+      {{"8:00", "09:00"}, false, 0, kFalse, "Invalid time range entered = 8:00 09:00"},
+      {{"08:00", "09:00"}, false, 1, kFalse, "The time of day could not be read..."},
+      {{"08:00", "09:00", "25:00", "26:00"}, true, 1, kFalse,
+       "Invalid time range entered = 25:00 26:00"},
+  };
+  for (const ClockCase& c : cases) {
+    TokenTable times;
+    for (size_t i = 0; i < c.tokens.size(); ++i) times.slot[i + 1] = c.tokens[i];
+    FixedClock clock(c.readable ? std::optional<ClockText>(At(8, 30)) : std::nullopt);
+    Flag rangesok = 7;
+    Text message = "untouched";
+    int16_t exitcode = 9;
+    CHECKTIMES(static_cast<int16_t>(c.tokens.size()), times, rangesok, message, exitcode, clock);
+    EXPECT_EQ(clock.reads, c.reads) << c.message;
+    EXPECT_EQ(rangesok, c.rangesok) << c.message;
+    EXPECT_EQ(ToString(message), c.message);
+    if (!c.readable) {
+      EXPECT_EQ(exitcode, 0) << c.message;
+    }
+  }
 }
 
 }  // namespace
