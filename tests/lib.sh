@@ -73,8 +73,13 @@ screen_after() {
   local env=(PATH=/usr/bin:/bin TERM=screen "LANG=${SCREEN_LANG:-C.UTF-8}" "PS1='$ '")
   [ -n "${WINEPREFIX:-}" ] && env+=("WINEPREFIX=$WINEPREFIX")
   env+=("WINEDEBUG=${WINEDEBUG:--all}")
-  "${server[@]}" new-session -d -x "$width" -y 50 \
-    "env -i ${env[*]} bash --norc --noprofile"
+  # A server that exits at once (seen under load) gets one more try.
+  local try
+  for try in 1 2 3; do
+    "${server[@]}" new-session -d -x "$width" -y 50 \
+      "env -i ${env[*]} bash --norc --noprofile" 2>/dev/null && break
+    sleep 0.3
+  done
   # The mark is printed from two pieces, so the typed command line, which
   # may wrap to put its own copy at the start of a row, never matches it.
   "${server[@]}" send-keys "clear; $line; printf '%s-%s\\n' DONE MARK" Enter
