@@ -106,7 +106,7 @@ install(TARGETS hourgate RUNTIME DESTINATION bin COMPONENT runtime)
 # Files only a package has a place for, in components of their own that a
 # plain `cmake --install` leaves out (EXCLUDE_FROM_ALL): the Debian
 # changelog, copyright and lintian override, the RPM licence. A
-# distribution's own spec or rules install the binary and the man page
+# distribution's own RPM or Debian build files install the binary and the man page
 # and add what its format wants.
 hourgate_dep5_copyright("${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_BINARY_DIR}/copyright" hourgate
   "${HOURGATE_LINKED_STATICALLY}")
@@ -194,13 +194,13 @@ set(CPACK_RPM_PACKAGE_DESCRIPTION "${HOURGATE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
-# The spec is the project's own (packaging/hourgate.spec.in): no Group, no
+# The rpmbuild file is the project's own (packaging/hourgate-rpm.in): no Group, no
 # relocation prefix, the licence marked %license, modes fixed whatever the
 # umask, and nothing of rpmbuild's own post-processing, so that the binary
 # is the .deb's. The changelog comes from CHANGELOG.md; times and the build
 # host are fixed for a reproducible package.
 set(CPACK_PACKAGE_RELOCATABLE OFF)
-set(CPACK_RPM_USER_BINARY_SPECFILE "${PROJECT_SOURCE_DIR}/packaging/hourgate.spec.in")
+set(CPACK_RPM_USER_BINARY_SPECFILE "${PROJECT_SOURCE_DIR}/packaging/hourgate-rpm.in")
 hourgate_rpm_changelog("${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${PROJECT_BINARY_DIR}/rpm-changelog"
   "${HOURGATE_MAINTAINER}" 1)
 set(CPACK_RPM_CHANGELOG_FILE "${PROJECT_BINARY_DIR}/rpm-changelog")
