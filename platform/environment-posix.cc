@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdint>
-#include <cstring>
 #include <initializer_list>
 
 namespace hourgate {

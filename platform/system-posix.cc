@@ -26,10 +26,9 @@ class PosixSystem final : public System {
   PosixSystem(int argc, char** argv)
       : argc_(argc),
         argv_(argv),
-        env_(ReadEnvironment()),
         on_terminal_(isatty(STDOUT_FILENO) == 1),
-        colour_(on_terminal_ && ColourWanted(env_)),
-        screen_(colour_, CharsetIsUtf8(env_), &WriteScreen, this) {
+        colour_(on_terminal_ && ColourWanted(Env())),
+        screen_(colour_, on_terminal_ && CharsetIsUtf8(Env()), &WriteScreen, this) {
     // The return code stays the one chosen, whatever becomes of the output.
     IgnoreOutputSignals();
     if (colour_) GuardTerminalColours();
@@ -45,7 +44,7 @@ class PosixSystem final : public System {
     timespec now{};
     if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
     int zone_fd = -1;
-    const ZoneCheck zone = CheckZone(env_.tz, env_.tzdir, &zone_fd);
+    const ZoneCheck zone = CheckZone(Env().tz, Env().tzdir, &zone_fd);
     if (zone == ZoneCheck::kUnreadable) return std::nullopt;
     if (zone == ZoneCheck::kRule) ReadZoneAsRule();
     if (zone == ZoneCheck::kFile) {
@@ -53,7 +52,7 @@ class PosixSystem final : public System {
       // that nobody can swap the path in between. The system's own zone
       // (/etc/localtime, no TZ) is the administrator's file, which no
       // caller can swap: the C library opens it by its path.
-      if (env_.tz != nullptr) {
+      if (Env().tz != nullptr) {
         ReadZoneFile(zone_fd);
       } else {
         close(zone_fd);
@@ -100,7 +99,18 @@ class PosixSystem final : public System {
 
   int argc_;
   char** argv_;
+  // The variables, read in one pass when first needed: a run that is not
+  // on a terminal and reads no clock never scans the environment.
+  const Environment& Env() {
+    if (!env_read_) {
+      env_ = ReadEnvironment();
+      env_read_ = true;
+    }
+    return env_;
+  }
+
   Environment env_;
+  bool env_read_ = false;
   bool on_terminal_;
   bool colour_;  // colour sequences go to the terminal
   TerminalScreen screen_;
