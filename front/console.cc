@@ -31,6 +31,7 @@ PrintedNumber::PrintedNumber(int16_t value) : bytes{}, start(sizeof bytes) {
 Console::Console(System& system)
     : system_(system),
       screen_(system.ScreenOnStdout()),
+      multibyte_(screen_ != nullptr && screen_->Multibyte()),
       width_(system.ScreenWidth()),
       column_(screen_ ? screen_->CursorColumn() : 1) {}
 
@@ -68,16 +69,48 @@ void Console::Shutdown() {
 
 void Console::Write(const Text& item) {
   const long room = width_ - (column_ - 1);
-  if (column_ != 1 && static_cast<long>(item.size()) > room) EndLine();
+  if (column_ != 1 && Cells(item) > room) EndLine();
   for (size_t i = 0; i < item.piece_count(); ++i) WriteRun(item.piece(i));
+}
+
+// One byte, one cell; on a multibyte screen, as the screen measures it,
+// taking at least one byte and none past the end.
+CharacterSize Console::NextCharacter(std::string_view bytes) {
+  if (!multibyte_) return {};
+  CharacterSize c = screen_->Measure(bytes);
+  if (c.bytes == 0) c.bytes = 1;
+  if (c.bytes > bytes.size()) c.bytes = static_cast<uint8_t>(bytes.size());
+  return c;
+}
+
+// Bytes, but on a multibyte screen the cells its characters fill.
+long Console::Cells(const Text& item) {
+  if (!multibyte_) return static_cast<long>(item.size());
+  long cells = 0;
+  for (size_t i = 0; i < item.piece_count(); ++i) {
+    for (std::string_view rest = item.piece(i); !rest.empty();) {
+      const CharacterSize c = NextCharacter(rest);
+      cells += c.cells;
+      rest.remove_prefix(c.bytes);
+    }
+  }
+  return cells;
 }
 
 void Console::WriteRun(std::string_view run) {
   if (screen_) {
-    for (const char c : run) {
-      if (column_ > width_) EndLine();  // the wrap at the right edge
-      screen_->Put(static_cast<uint8_t>(c), attribute_);
-      ++column_;
+    while (!run.empty()) {
+      const CharacterSize c = NextCharacter(run);
+      // The wrap at the right edge, before a character that would not fit
+      // whole: a character is never split across two rows (unless no row
+      // holds it).
+      const long last = column_ + c.cells - 1;  // the column of its last cell
+      if (last > width_ && (c.cells == 1 || column_ != 1)) EndLine();
+      for (size_t i = 0; i < c.bytes; ++i) {
+        screen_->Put(static_cast<uint8_t>(run[i]), attribute_);
+      }
+      column_ += c.cells;
+      run.remove_prefix(c.bytes);
     }
     return;
   }

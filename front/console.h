@@ -41,6 +41,8 @@ class Console {
 
  private:
   void Write(const Text& item);  // the fit rule, then the bytes
+  long Cells(const Text& item);  // the room the item takes on the screen
+  CharacterSize NextCharacter(std::string_view bytes);
   void WriteRun(std::string_view run);
   void EndLine();
   void Pend(std::string_view bytes);
@@ -48,6 +50,7 @@ class Console {
 
   System& system_;
   Screen* screen_;
+  bool multibyte_;  // the screen's characters are measured one by one
   long width_;
   long column_;  // the cursor column, or the output column; from 1
   int foreground_ = 7;

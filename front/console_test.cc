@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/fake_system.h"
 
@@ -176,6 +177,78 @@ TEST(ScreenSink, EightBitTerminalGetsPrintableAsciiAndAStandInForTheRest) {
   console.WRITETEXT(std::string("a~\x1b\x01\x7f\x80\x9b\xff z", 10));
   console.Shutdown();
   EXPECT_EQ(system.output, kBrightWhite + "a~?????? z" + kReset);
+}
+
+// A screen whose code page has characters of more than one byte: "Ww" is
+// one character two cells wide, "uv" one of a single cell, any other byte
+// a character of its own. It keeps the rows it was given.
+class MultibyteScreen final : public Screen {
+ public:
+  int CursorColumn() override { return 1; }
+  void Put(uint8_t byte, uint8_t) override { rows.back() += static_cast<char>(byte); }
+  void LineEnd(uint8_t) override { rows.emplace_back(); }
+  bool Multibyte() override { return true; }
+  CharacterSize Measure(std::string_view bytes) override {
+    if (bytes.size() >= 2 && bytes[0] == 'W' && bytes[1] == 'w') return {2, 2};
+    if (bytes.size() >= 2 && bytes[0] == 'u' && bytes[1] == 'v') return {2, 1};
+    return {1, 1};
+  }
+  void Flush() override {}
+  void Restore() override {}
+
+  std::vector<std::string> rows{""};
+};
+
+class MultibyteSystem final : public System {
+ public:
+  explicit MultibyteSystem(int width) : width_(width) {}
+  CommandLine CommandTail() override { return {}; }
+  std::optional<ClockReading> TimeOfDay() override { return std::nullopt; }
+  Screen* ScreenOnStdout() override { return &screen; }
+  int ScreenWidth() override { return width_; }
+  void WriteStdout(std::string_view) override { ADD_FAILURE() << "bytes past the screen"; }
+
+  MultibyteScreen screen;
+
+ protected:
+  void Exit(uint8_t) override {}
+
+ private:
+  int width_;
+};
+
+struct CellCase {
+  int width;
+  std::vector<std::string> items;  // each written with WRITETEXT
+  std::vector<std::string> rows;
+};
+
+// On a multibyte screen the fit rule and the wrap count cells, not bytes,
+// and a character is never split across two rows.
+TEST(ScreenSink, MultibyteCharactersAreMeasuredInCellsAndNeverSplit) {
+  using V = std::vector<std::string>;
+  const CellCase cases[] = {
+      // Five narrow two-byte characters and five bytes: ten cells, fifteen
+      // bytes, in a room of ten.
+      {20, V{"ERROR!!!  ", "uvuvuvuvuvxxxxx"}, V{"ERROR!!!  uvuvuvuvuvxxxxx"}},
+      {20, V{"ERROR!!!  ", "uvuvuvuvuvxxxxxx"}, V{"ERROR!!!  ", "uvuvuvuvuvxxxxxx"}},
+      // Three wide characters are six cells: past a room of five.
+      {14, V{"abcdefghi", "WwWwWw"}, V{"abcdefghi", "WwWwWw"}},
+      {15, V{"abcdefghi", "WwWwWw"}, V{"abcdefghiWwWwWw"}},
+      // The wrap comes before a wide character that would not fit whole.
+      {5, V{"abcdWw"}, V{"abcd", "Ww"}},
+      {6, V{"abcdWw"}, V{"abcdWw"}},
+      {5, V{"uvuvuvuvuvuv"}, V{"uvuvuvuvuv", "uv"}},
+      {3, V{"WwWwWw"}, V{"Ww", "Ww", "Ww"}},
+      // A row too narrow for any wide character still gets it, on its own.
+      {1, V{"WwaWw"}, V{"Ww", "a", "Ww"}},
+  };
+  for (const CellCase& c : cases) {
+    MultibyteSystem system(c.width);
+    Console console(system);
+    for (const std::string& item : c.items) console.WRITETEXT(item);
+    EXPECT_EQ(system.screen.rows, c.rows) << c.width << " " << c.items.back();
+  }
 }
 
 }  // namespace

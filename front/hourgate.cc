@@ -51,7 +51,7 @@ void HOURGATE(System& system) {
   int16_t TIMECOUNT = 0;
   // The tokens view the system's own bytes of the command line.
   const CommandLine line = system.CommandTail();
-  PARSECMD(CommandTail{line.words, line.count}, TIMECOUNT, TIMES, MAXTIMES);
+  PARSECMD(CommandTail{line.words, line.count, line.lead_bytes}, TIMECOUNT, TIMES, MAXTIMES);
 
   Flag DEBUGMODE = kFalse;
   if (TIMES[TIMECOUNT] == "D") {

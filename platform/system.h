@@ -21,10 +21,20 @@ struct ClockReading {
 
 // The command line after the program's name, as the system holds it: one
 // or more words, each ending at its NUL, read as if one blank stood between
-// each two. The bytes are the program's to change.
+// each two. The bytes are the program's to change. In a double-byte code
+// page, lead_bytes marks (nonzero, 256 entries) the bytes that begin a
+// two-byte character; null otherwise.
 struct CommandLine {
   char* const* words = nullptr;
   int count = 0;
+  const uint8_t* lead_bytes = nullptr;
+};
+
+// One character of the display's code page: the bytes it takes (at least
+// one) and the character cells it fills (one or two).
+struct CharacterSize {
+  uint8_t bytes = 1;
+  uint8_t cells = 1;
 };
 
 // The display behind standard output, when it is one. Each character cell
@@ -34,6 +44,15 @@ class Screen {
  public:
   virtual int CursorColumn() = 0;  // where the cursor stands at start, from 1
   virtual void Put(uint8_t byte, uint8_t attribute) = 0;
+  // Whether a character may take more than one byte or one cell; when not,
+  // every byte is a character of one cell.
+  virtual bool Multibyte() { return false; }
+  // The character at the start of the bytes (never empty); asked only of
+  // a multibyte screen.
+  virtual CharacterSize Measure(std::string_view bytes) {
+    (void)bytes;
+    return {};
+  }
   // To column 1 of the next row; a row that scrolling brings in is blank
   // in the attribute.
   virtual void LineEnd(uint8_t attribute) = 0;

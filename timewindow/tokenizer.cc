@@ -25,6 +25,11 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
 
 constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
 
+// No double-byte code page has a second half below 40h, so a lead byte
+// before a blank, a separator or the end stands alone, and the byte after
+// it is read as usual.
+constexpr uint8_t kLowestTrailByte = 0x40;
+
 }  // namespace
 
 void PARSECMD(const CommandTail& tail, int16_t& TIMECOUNT, TokenTable& TIMES,
@@ -33,6 +38,7 @@ void PARSECMD(const CommandTail& tail, int16_t& TIMECOUNT, TokenTable& TIMES,
   const int capacity = MAXTIMES > kMaxTimes ? kMaxTimes : MAXTIMES;
   int count = 0;
   std::string_view* const slot = TIMES.slot.data();
+  const uint8_t* const lead = tail.lead_bytes;
   const char* token = nullptr;  // the start of the open token, if any
   bool after_blank = true;      // the previous byte was a tab or a space
   for (int w = 0; w < tail.count; ++w) {
@@ -49,7 +55,12 @@ void PARSECMD(const CommandTail& tail, int16_t& TIMECOUNT, TokenTable& TIMES,
           ++count;
           token = at;
         }
-        if (kind == kLowerCase) *at = static_cast<char>(*at - 0x20);
+        if (kind == kLowerCase) {
+          *at = static_cast<char>(*at - 0x20);
+        } else if (lead != nullptr && lead[static_cast<uint8_t>(*at)] != 0 &&
+                   static_cast<uint8_t>(at[1]) >= kLowestTrailByte) {
+          ++at;  // the second half goes with it, as it is
+        }
         after_blank = false;
         continue;
       }

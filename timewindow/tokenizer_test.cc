@@ -10,13 +10,14 @@ namespace {
 
 // The tokens of a tail handed over as these words, checked to leave slot 0
 // and the slots past the count empty.
-std::vector<std::string> TokensOfWords(std::vector<std::string> words) {
+std::vector<std::string> TokensOfWords(std::vector<std::string> words,
+                                       const uint8_t* lead_bytes = nullptr) {
   std::vector<char*> pointers;
   for (std::string& w : words) pointers.push_back(w.data());
   TokenTable times;
   int16_t count = -5;
-  PARSECMD(CommandTail{pointers.data(), static_cast<int>(pointers.size())}, count,
-           times, kMaxTimes);
+  PARSECMD(CommandTail{pointers.data(), static_cast<int>(pointers.size()), lead_bytes},
+           count, times, kMaxTimes);
   EXPECT_TRUE(times.slot[0].empty());
   for (int i = count + 1; i <= kMaxTimes; ++i) EXPECT_TRUE(times.slot[i].empty());
   return {times.slot.begin() + 1, times.slot.begin() + 1 + count};
@@ -125,6 +126,47 @@ TEST(Parsecmd, KeepsSixteenTokensWholeAndStopsAtTheSeventeenth) {
   EXPECT_EQ(count, 2);
   EXPECT_EQ(times.slot[2], "B");
   EXPECT_TRUE(times.slot[3].empty());
+}
+
+// A double-byte code page's lead bytes, as code page 932 has them: 81h to
+// 9Fh and E0h to FCh.
+struct LeadBytes932 {
+  LeadBytes932() {
+    for (int b = 0x81; b <= 0x9F; ++b) table[b] = 1;
+    for (int b = 0xE0; b <= 0xFC; ++b) table[b] = 1;
+  }
+  uint8_t table[256] = {};
+};
+
+// In a double-byte code page the second half of a character is never
+// raised, even where it is a byte from 61h to 7Ah; single-byte letters are.
+TEST(Parsecmd, LeavesTheSecondHalfOfADoubleByteCharacterAlone) {
+  const LeadBytes932 lead;
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> tokens;
+  };
+  const Case cases[] = {
+      // テスト: 83 65, 83 58, 83 67.
+      {{"08:00 \x83\x65\x83\x58\x83\x67"}, {"08:00", "\x83\x65\x83\x58\x83\x67"}},
+      {{"a\x83\x61" "b"}, {"A\x83\x61" "B"}},
+      // A second half that is itself a lead byte value ends the character.
+      {{"\x83\x83z"}, {"\x83\x83Z"}},
+      // A half-width katakana (B1h) is a single byte: the letter after it is raised.
+      {{"\xb1z"}, {"\xb1Z"}},
+      // A lead byte before a blank, a separator, a minus or the word's end
+      // stands alone; what follows reads as usual.
+      {{"\x83 ab"}, {"\x83", "AB"}},
+      {{"\x83/d"}, {"\x83", "D"}},
+      {{"\x83-d"}, {"\x83-D"}},
+      {{"\x83", "ab"}, {"\x83", "AB"}},
+      {{"\x83\rab"}, {"\x83"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TokensOfWords(c.words, lead.table), c.tokens) << c.words[0];
+  }
+  // Without the set, the same bytes read as single bytes.
+  EXPECT_EQ(TokensOfWords({"\x83\x65"}), std::vector<std::string>{"\x83\x45"});
 }
 
 TEST(TokenTable, SlotsOutsideTheTableReadEmpty) {
