@@ -46,7 +46,8 @@ void ConsoleScreen::Open(HANDLE handle) {
     start_column_ = info.dwCursorPosition.X + 1;
   }
   current_attribute_ = start_attribute_;
-  if (const UINT cp = GetConsoleOutputCP(); cp != 0) code_page_ = cp;
+  const UINT cp = GetConsoleOutputCP();
+  code_page_.Open(cp != 0 ? cp : 437);
   const bool have_mode = GetConsoleMode(handle, &start_mode_) != 0;
   // The handler first, with what it puts back: a break from here on finds
   // the console as it was or puts it back.
@@ -99,7 +100,7 @@ void ConsoleScreen::DrawRun() {
   constexpr size_t kCapacity = sizeof pending_ / sizeof pending_[0];
   if (kCapacity - pending_size_ < static_cast<size_t>(size)) Flush();
   const int chars =
-      MultiByteToWideChar(code_page_, 0, run_, size, pending_ + pending_size_,
+      MultiByteToWideChar(code_page_.id(), 0, run_, size, pending_ + pending_size_,
                           static_cast<int>(kCapacity - pending_size_));
   if (chars > 0) {
     pending_size_ += static_cast<size_t>(chars);

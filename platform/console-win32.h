@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "platform/code_page-win32.h"
 #include "platform/system.h"
 
 namespace hourgate {
@@ -18,6 +19,8 @@ class ConsoleScreen final : public Screen {
 
   int CursorColumn() override { return start_column_; }
   void Put(uint8_t byte, uint8_t attribute) override;
+  bool Multibyte() override { return code_page_.multibyte(); }
+  CharacterSize Measure(std::string_view bytes) override { return code_page_.Measure(bytes); }
   void LineEnd(uint8_t attribute) override;
   void Flush() override;
   void Restore() override;
@@ -34,14 +37,17 @@ class ConsoleScreen final : public Screen {
   WORD start_attribute_ = 0x07;
   WORD current_attribute_ = 0x07;
   DWORD start_mode_ = 0;
-  UINT code_page_ = 437;
+  CodePage code_page_;  // the console's output code page
   int start_column_ = 1;
   // Printable bytes not yet drawn: at most a row's worth, since every wrap
-  // is a line end, and a console row has at most 32767 cells.
-  char run_[32768];
+  // is a line end, a console row has at most 32767 cells, and no character
+  // of a cell takes more than four bytes; so a run never ends inside a
+  // character.
+  char run_[4 * 32768];
   size_t run_size_ = 0;
-  // Drawn, not yet written: room for two rows of runs.
-  wchar_t pending_[2 * 32768 + 4];
+  // Drawn, not yet written: room for two rows of runs (a byte is at most
+  // one UTF-16 unit).
+  wchar_t pending_[2 * sizeof run_ + 4];
   size_t pending_size_ = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/code_page-win32.h"
 #include "platform/console-win32.h"
 #include "platform/program_name-win32.h"
 #include "platform/system.h"
@@ -53,7 +54,10 @@ class Win32System final : public System {
                                  tail_, sizeof tail_ - 1, nullptr, nullptr);
     }
     tail_[size > 0 ? size : 0] = '\0';
-    return CommandLine{&tail_word_, 1};
+    // In a double-byte code page the tokenizer must know which bytes are
+    // the halves of one character.
+    input_code_page_.Open(code_page);
+    return CommandLine{&tail_word_, 1, input_code_page_.lead_bytes()};
   }
 
   std::optional<ClockReading> TimeOfDay() override {
@@ -87,6 +91,7 @@ class Win32System final : public System {
   // bytes in any code page.
   char tail_[4 * 32768];
   char* tail_word_ = tail_;
+  CodePage input_code_page_;
   HANDLE stdout_;
   bool on_console_ = false;
   ConsoleScreen screen_;

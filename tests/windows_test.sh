@@ -133,6 +133,37 @@ $(diff <(echo "$expected") <(echo "$actual"))"
   check_echo "OEM 850 (de_DE)" de_DE.UTF-8 "$wine " "ØÀß" ""
   check_echo "chcp 850 on a 437 system" C.UTF-8 "$wine cmd /c 'chcp 850 >nul & " "ø" "'"
   check_echo "chcp 65001" C.UTF-8 "$wine cmd /c 'chcp 65001 >nul & " "ø" "'"
+  # Multibyte code pages: the layout counts the console's cells, a
+  # character of two bytes or more is one, one or two cells wide, and none
+  # is ever split across rows. Letters inside a double-byte character stay
+  # as typed.
+  check_rows() {  # check_rows WHAT CODE-PAGE TAIL EXPECTED-ROWS
+    local shown
+    shown=$(screen_after 80 "$wine cmd /c 'chcp $2 >nul & $exe $3'" "" |
+      sed -n '/^ERROR!!!/,/^$/p' | sed '/^$/d')
+    [ "$shown" = "$4" ] && pass || fail "$1:
+$(diff <(echo "$4") <(echo "$shown"))"
+  }
+  acutes=$(printf 'é%.0s' $(seq 23))
+  check_rows "chcp 65001, 23 two-byte characters fit the row" 65001 "08:00 $acutes" \
+    "ERROR!!!  Invalid time range entered = 08:00 $acutes"
+  middles=$(printf '中%.0s' $(seq 25))
+  check_rows "chcp 936, wide characters wrap whole" 936 "08:00 ab$middles" \
+    "ERROR!!!
+Invalid time range entered = 08:00 AB$(printf '中%.0s' $(seq 21))
+中中中中"
+  check_rows "chcp 65001, wide characters wrap whole" 65001 "08:00 ab$middles" \
+    "ERROR!!!
+Invalid time range entered = 08:00 AB$(printf '中%.0s' $(seq 21))
+中中中中"
+  check_rows "chcp 932, the halves of double-byte characters" 932 "08:00 テスト" \
+    "ERROR!!!  Invalid time range entered = 08:00 テスト"
+  # Redirected, the bytes as read: the second halves not raised (83 65,
+  # 83 58, 83 67), the line laid out by bytes as before.
+  wine_path=$("$wine" winepath -w "$work/932.txt" 2>/dev/null | tr -d '\r')
+  screen_after 80 "$wine cmd /c 'chcp 932 >nul & $exe 08:00 テスト > $wine_path'" "" >/dev/null
+  head -n 1 "$work/932.txt" | od -An -tx1 | tr -d ' \n' |
+    grep -q '30383a3030208365835883670d0a$' && pass || fail "chcp 932, redirected: $(head -n 1 "$work/932.txt" | od -An -tx1)"
   # Control bytes show as the PC glyphs in every code page.
   shown=$(SCREEN_LANG=ru_RU.UTF-8 screen_after 80 "$wine $exe 08:00 \$'\\x01Д\\x7f'" "" | grep -a 'ERROR!!!')
   [ "$shown" = "ERROR!!!  Invalid time range entered = 08:00 ☺Д⌂" ] && pass ||

@@ -1,0 +1,46 @@
+// A Windows code page as the console shows it: which bytes begin a
+// two-byte character, and how many bytes and cells each character takes.
+#ifndef HOURGATE_PLATFORM_CODE_PAGE_WIN32_H_
+#define HOURGATE_PLATFORM_CODE_PAGE_WIN32_H_
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/system.h"
+
+namespace hourgate {
+
+class CodePage {
+ public:
+  // A single-byte code page until opened.
+  void Open(UINT id);
+
+  UINT id() const { return id_; }
+  // UTF-8, or a double-byte code page: a character may take more than one
+  // byte, and more than one cell.
+  bool multibyte() const { return utf8_ || double_byte_; }
+  // The bytes that begin a two-byte character, 256 entries; null unless
+  // this is a double-byte code page.
+  const uint8_t* lead_bytes() const { return double_byte_ ? lead_ : nullptr; }
+  // The character at the start of the bytes (never empty). In a
+  // double-byte code page a two-byte character fills two cells, a single
+  // byte one, as the console lays them out; in UTF-8 an East Asian wide
+  // character fills two, any other one. Bytes that form no character are
+  // one character of one cell each, as the conversion shows them.
+  CharacterSize Measure(std::string_view bytes) const;
+
+ private:
+  UINT id_ = 437;
+  bool utf8_ = false;
+  bool double_byte_ = false;
+  uint8_t lead_[256] = {};
+};
+
+// Whether the console gives the code point two cells.
+bool IsWide(uint32_t code_point);
+
+}  // namespace hourgate
+
+#endif  // HOURGATE_PLATFORM_CODE_PAGE_WIN32_H_
