@@ -34,6 +34,13 @@ add_test(NAME windows_program_name COMMAND hourgate_program_name_probe)
 add_executable(hourgate_best_fit_probe tests/best_fit_probe.cc)
 target_link_options(hourgate_best_fit_probe PRIVATE -municode)
 add_test(NAME windows_no_best_fit COMMAND hourgate_best_fit_probe $<TARGET_FILE:hourgate>)
+# Ctrl+C at chosen moments of a run on Wine's console: the console's mode
+# and colour come back every time.
+add_executable(hourgate_break_probe tests/break_probe.cc)
+target_link_options(hourgate_break_probe PRIVATE -municode)
+add_test(NAME windows_break_restores_console
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_break_test.sh
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate_break_probe> $<TARGET_FILE:hourgate>)
 # The built hourgate.exe under Wine: exact bytes, return codes, batch
 # files run by cmd.exe, and Wine's console in a terminal.
 add_test(NAME windows_end_to_end
@@ -43,6 +50,7 @@ add_test(NAME windows_faketime
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_faketime_test.sh
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate>)
 set_tests_properties(windows_unit_tests windows_program_name windows_end_to_end
-  windows_no_best_fit windows_faketime
+  windows_no_best_fit windows_faketime windows_break_restores_console
   PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}")
-set_tests_properties(windows_end_to_end windows_faketime PROPERTIES SKIP_RETURN_CODE 77)
+set_tests_properties(windows_end_to_end windows_faketime windows_break_restores_console
+  PROPERTIES SKIP_RETURN_CODE 77)
