@@ -85,6 +85,21 @@ void Reset(HANDLE console, DWORD mode) {
   SetConsoleCursorPosition(console, COORD{0, 0});
 }
 
+// Starts hourgate.exe on the shared console; its process, or null.
+HANDLE Start(const std::wstring& exe) {
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION process{};
+  std::wstring line = L"\"" + exe + L"\"";
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &start, &process)) {
+    Report("FAIL: cannot start %ls\n", exe.c_str());
+    return nullptr;
+  }
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -104,18 +119,10 @@ int wmain(int argc, wchar_t** argv) {
   COORD full_end{};
   {
     Reset(console, start_mode);
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
-    PROCESS_INFORMATION process{};
-    std::wstring line = L"\"" + exe + L"\"";
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &start, &process)) {
-      Report("FAIL: cannot start %ls\n", exe.c_str());
-      return 1;
-    }
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    const HANDLE process = Start(exe);
+    if (process == nullptr) return 1;
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
     CONSOLE_SCREEN_BUFFER_INFO info{};
     GetConsoleScreenBufferInfo(console, &info);
     full_end = info.dwCursorPosition;
@@ -123,35 +130,28 @@ int wmain(int argc, wchar_t** argv) {
   }
   for (const Moment& moment : kMoments) {
     int runs = 0, reached = 0, interrupted = 0, restored = 0;
+    DWORD broken_code = 0;  // the code a broken run ended with
     for (int run = 0; run < most && interrupted < wanted; ++run) {
       ++runs;
       Reset(console, start_mode);
-      STARTUPINFOW start{};
-      start.cb = sizeof start;
-      PROCESS_INFORMATION process{};
-      std::wstring line = L"\"" + exe + L"\"";
-      if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &start, &process)) {
-        Report("FAIL: cannot start %ls\n", exe.c_str());
-        return 1;
-      }
+      const HANDLE process = Start(exe);
+      if (process == nullptr) return 1;
       bool sent = false;
-      while (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+      while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
         if (moment.reached(console, start_mode, kStartAttribute)) {
           GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
           sent = true;
           break;
         }
       }
-      if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
+      if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) {
         Report("FAIL: %s run %d still running 10 s after the break\n", moment.name, run);
-        TerminateProcess(process.hProcess, 1);
+        TerminateProcess(process, 1);
         ++failures;
       }
       DWORD code = 0;
-      GetExitCodeProcess(process.hProcess, &code);
-      CloseHandle(process.hProcess);
-      CloseHandle(process.hThread);
+      GetExitCodeProcess(process, &code);
+      CloseHandle(process);
       DWORD mode = 0;
       CONSOLE_SCREEN_BUFFER_INFO info{};
       GetConsoleMode(console, &mode);
@@ -161,6 +161,7 @@ int wmain(int argc, wchar_t** argv) {
       if (sent) ++reached;
       if (sent && (info.dwCursorPosition.X != full_end.X || info.dwCursorPosition.Y != full_end.Y)) {
         ++interrupted;
+        broken_code = code;
       }
       if (mode == start_mode && info.wAttributes == kStartAttribute) {
         ++restored;
@@ -170,8 +171,9 @@ int wmain(int argc, wchar_t** argv) {
         ++failures;
       }
     }
-    Report("%s: %d runs, %d reached the moment, %d ended by the break, %d left the console "
-           "as it was\n", moment.name, runs, reached, interrupted, restored);
+    Report("%s: %d runs, %d reached the moment, %d ended by the break (code %#lx), %d left "
+           "the console as it was\n", moment.name, runs, reached, interrupted, broken_code,
+           restored);
     if (interrupted < wanted) {
       Report("FAIL: %s: only %d runs were ended by the break there\n", moment.name, interrupted);
       ++failures;
