@@ -17,7 +17,8 @@ add_executable(hourgate_e2e_tests
   tests/e2e_test.cc tests/failure_test.cc tests/hostile_test.cc tests/process.cc)
 target_link_libraries(hourgate_e2e_tests PRIVATE hourgate_platform GTest::gtest_main util)
 target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_BINARY="$<TARGET_FILE:hourgate>"
-  HOURGATE_TAIL_TABLE="${PROJECT_SOURCE_DIR}/tests/tail_table.txt")
+  HOURGATE_TAIL_TABLE="${PROJECT_SOURCE_DIR}/tests/tail_table.txt"
+  HOURGATE_USAGE_TEXT="${PROJECT_SOURCE_DIR}/tests/usage.txt")
 add_dependencies(hourgate_e2e_tests hourgate)
 if(emulator)
   target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_EMULATOR="${emulator_words}")

@@ -30,18 +30,10 @@ if DOSBOX is None:
     print("SKIP: dosbox is not installed (Debian package dosbox)")
     sys.exit(77)
 
-USAGE = [
-    "HOURGATE : Returns a DOS errorlevel for batch processing based on time pairs",
-    "           entered.",
-    "",
-    "format = HOURGATE [hh:mm hh:mm] (hh:mm hh:mm etc...) (/D)",
-    "",
-    "If the current time is between the time pair(s) entered, return errorlevel 1,",
-    "else return errorlevel 0.  Up to 8 time pairs may be specified for testing.",
-    "The /D switch is used for Debugging and will display the errorlevel returned.",
-    "",
-    "Written in C++ by the HOURGATE project, Oct. 1989.",
-]
+# The usage text as the tests expect it (tests/usage.txt, shared by the
+# end-to-end tests of every platform).
+with open(os.path.join(tests, "usage.txt"), encoding="ascii") as f:
+    USAGE = f.read().splitlines()
 passes = failures = 0
 
 

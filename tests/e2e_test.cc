@@ -15,22 +15,30 @@ namespace {
 
 const std::string kProgram = HOURGATE_BINARY;
 
-const std::array<std::string_view, 10> kUsage = {
-    "HOURGATE : Returns a DOS errorlevel for batch processing based on time pairs",
-    "           entered.",
-    "",
-    "format = HOURGATE [hh:mm hh:mm] (hh:mm hh:mm etc...) (/D)",
-    "",
-    "If the current time is between the time pair(s) entered, return errorlevel 1,",
-    "else return errorlevel 0.  Up to 8 time pairs may be specified for testing.",
-    "The /D switch is used for Debugging and will display the errorlevel returned.",
-    "",
-    "Written in C++ by the HOURGATE project, Oct. 1989.",
-};
+// The usage text as the tests expect it (tests/usage.txt, shared by the
+// end-to-end tests of every platform), one row an entry.
+std::vector<std::string> ReadUsage() {
+  std::vector<std::string> rows;
+  FILE* f = fopen(HOURGATE_USAGE_TEXT, "r");
+  if (f == nullptr) {
+    ADD_FAILURE() << "cannot read " << HOURGATE_USAGE_TEXT;
+    return rows;
+  }
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, f) != nullptr) {
+    std::string row = buffer;
+    if (!row.empty() && row.back() == '\n') row.pop_back();
+    rows.push_back(row);
+  }
+  fclose(f);
+  return rows;
+}
+
+const std::vector<std::string> kUsage = ReadUsage();
 
 std::string ErrorOutput(const std::string& message) {
   std::string out = "ERROR!!!  " + message + "\r\n\r\n\a";
-  for (const std::string_view line : kUsage) {
+  for (const std::string& line : kUsage) {
     out += line;
     out += "\r\n";
   }
@@ -272,7 +280,7 @@ TEST(EndToEnd, FortyColumnTerminalWrapsTheUsageLines) {
                                             .stdout_to = Stdout::kTerminal,
                                             .terminal_columns = 40});
   std::string expected = kBrightWhite + "ERROR!!!  No times were entered...\r\n\r\n\a";
-  for (const std::string_view line : kUsage) {
+  for (const std::string& line : kUsage) {
     expected += line.substr(0, 40);
     if (line.size() > 40) expected += "\r\n" + std::string(line.substr(40));
     expected += "\r\n";

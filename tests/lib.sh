@@ -16,18 +16,9 @@ finish() {
   [ "$skips" -eq 0 ] || exit 77
 }
 
-usage=(
-  "HOURGATE : Returns a DOS errorlevel for batch processing based on time pairs"
-  "           entered."
-  ""
-  "format = HOURGATE [hh:mm hh:mm] (hh:mm hh:mm etc...) (/D)"
-  ""
-  "If the current time is between the time pair(s) entered, return errorlevel 1,"
-  "else return errorlevel 0.  Up to 8 time pairs may be specified for testing."
-  "The /D switch is used for Debugging and will display the errorlevel returned."
-  ""
-  "Written in C++ by the HOURGATE project, Oct. 1989."
-)
+# The usage text as the tests expect it, one row a line: the end-to-end
+# tests of every platform read this one copy.
+mapfile -t usage < "$(dirname "${BASH_SOURCE[0]}")/usage.txt"
 
 # A TZ value that puts the local time of day at hh:mm[:ss] now.
 tz_at() {
