@@ -17,7 +17,7 @@ target_link_libraries(hourgate_unit_tests PRIVATE hourgate_front GTest::gtest_ma
 target_compile_options(hourgate_unit_tests PRIVATE -fno-rtti)
 if(NOT WIN32)
   target_sources(hourgate_unit_tests PRIVATE platform/zone-posix_test.cc
-    platform/environment-posix_test.cc)
+    platform/environment-posix_test.cc platform/output-posix_test.cc)
 else()
   target_sources(hourgate_unit_tests PRIVATE platform/code_page-win32_test.cc)
 endif()

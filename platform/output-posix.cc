@@ -6,12 +6,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/system_calls-posix.h"
+
 namespace hourgate {
 namespace {
 
 void SleepMs(long ms) {
   timespec pause{ms / 1000, (ms % 1000) * 1000000};
-  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  while (g_sys.nanosleep(&pause, &pause) != 0 && errno == EINTR) {
   }
 }
 
@@ -24,11 +26,11 @@ void SleepMs(long ms) {
 bool HasRoom(int fd) {
   pollfd want{fd, POLLOUT, 0};
   int ready;
-  while ((ready = poll(&want, 1, 0)) < 0 && errno == EINTR) {
+  while ((ready = g_sys.poll(&want, 1, 0)) < 0 && errno == EINTR) {
   }
   if (ready >= 0) return ready == 1 && (want.revents & POLLOUT) != 0;
   int queued = 0;
-  return ioctl(fd, TIOCOUTQ, &queued) == 0 && queued == 0;
+  return g_sys.ioctl(fd, TIOCOUTQ, &queued) == 0 && queued == 0;
 }
 
 }  // namespace
@@ -38,13 +40,13 @@ void WriteAll(int fd, std::string_view bytes) {
   size_t left = bytes.size();
   long backoff_ms = 1;
   while (left > 0) {
-    const ssize_t n = write(fd, data, left);
+    const ssize_t n = g_sys.write(fd, data, left);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // POLLERR or POLLHUP also wake the wait; the next write then fails.
       pollfd want{fd, POLLOUT, 0};
       int ready;
-      while ((ready = poll(&want, 1, -1)) < 0 && errno == EINTR) {
+      while ((ready = g_sys.poll(&want, 1, -1)) < 0 && errno == EINTR) {
       }
       if (ready < 0) {
         // poll itself fails (no descriptor may be polled, as under a
@@ -67,7 +69,7 @@ void WriteIfRoom(int fd, const char* bytes, size_t size, int wait_ms) {
   const int saved_errno = errno;
   for (int waited = 0;; waited += 10) {
     if (HasRoom(fd)) {
-      (void)!write(fd, bytes, size);
+      (void)!g_sys.write(fd, bytes, size);
       break;
     }
     if (waited >= wait_ms) break;

@@ -1,0 +1,36 @@
+#include "platform/system_calls-posix.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace hourgate {
+
+// Filled in when the program is loaded, before any code runs: no start-up
+// code of its own. The variadic calls get a fixed signature here.
+constinit SystemCalls g_sys = {
+    .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    .openat = [](int folder, const char* path, int flags,
+                 mode_t mode) { return ::openat(folder, path, flags, mode); },
+    .stat = &::stat,
+    .fstat = &::fstat,
+    .read = &::read,
+    .pread = &::pread,
+    .write = &::write,
+    .close = &::close,
+    .poll = &::poll,
+    .nanosleep = &::nanosleep,
+    .isatty = &::isatty,
+    .ioctl = [](int fd, unsigned long request,
+                void* argument) { return ::ioctl(fd, request, argument); },
+    .tcgetattr = &::tcgetattr,
+    .tcgetpgrp = &::tcgetpgrp,
+    .getpgrp = &::getpgrp,
+    .sigaction = &::sigaction,
+    .sigprocmask = &::sigprocmask,
+    .sigpending = &::sigpending,
+    .raise = &::raise,
+    .clock_gettime = &::clock_gettime,
+};
+
+}  // namespace hourgate

@@ -1,0 +1,80 @@
+// The system calls of the POSIX layer, behind one table of function
+// pointers, so that a test can make any of them fail, block or report
+// what it likes at exactly the step it wants (EINTR, EAGAIN, a poll that
+// cannot run, a signal that arrives in between), every time, without
+// racing a real process for it.
+//
+// The layer calls g_sys.write(...) where it would call write(...). A test
+// replaces an entry for the length of a scope:
+//
+//   const SavedSystemCalls saved;            // puts the table back at the end
+//   g_sys.poll = [](pollfd*, nfds_t, int) {  // a capture-less lambda
+//     errno = EINVAL;
+//     return -1;
+//   };
+//
+// The entries have the real calls' signatures, except that open, openat
+// and ioctl take their optional argument always. Signal handlers read the
+// table too: it is replaced only where no signal can arrive.
+#ifndef HOURGATE_PLATFORM_SYSTEM_CALLS_POSIX_H_
+#define HOURGATE_PLATFORM_SYSTEM_CALLS_POSIX_H_
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <termios.h>
+#include <time.h>
+
+#include <cstddef>
+
+namespace hourgate {
+
+struct SystemCalls {
+  // Files: the zone's and the output's.
+  int (*open)(const char* path, int flags, mode_t mode);
+  int (*openat)(int folder, const char* path, int flags, mode_t mode);
+  int (*stat)(const char* path, struct stat* out);
+  int (*fstat)(int fd, struct stat* out);
+  ssize_t (*read)(int fd, void* out, size_t size);
+  ssize_t (*pread)(int fd, void* out, size_t size, off_t offset);
+  ssize_t (*write)(int fd, const void* bytes, size_t size);
+  int (*close)(int fd);
+  // Waiting on the output.
+  int (*poll)(pollfd* fds, nfds_t count, int timeout_ms);
+  int (*nanosleep)(const timespec* pause, timespec* left);
+  // The terminal.
+  int (*isatty)(int fd);
+  int (*ioctl)(int fd, unsigned long request, void* argument);
+  int (*tcgetattr)(int fd, termios* modes);
+  pid_t (*tcgetpgrp)(int fd);
+  pid_t (*getpgrp)();
+  // Signals.
+  int (*sigaction)(int signal_number, const struct sigaction* action,
+                   struct sigaction* old_action);
+  int (*sigprocmask)(int how, const sigset_t* set, sigset_t* old_set);
+  int (*sigpending)(sigset_t* set);
+  int (*raise)(int signal_number);
+  // The clock.
+  int (*clock_gettime)(clockid_t clock, timespec* now);
+};
+
+// The table the POSIX layer calls through: the real calls unless a test
+// has replaced some.
+extern SystemCalls g_sys;
+
+// Keeps the table as it is and puts it back when it goes out of scope.
+class SavedSystemCalls {
+ public:
+  SavedSystemCalls() : saved_(g_sys) {}
+  ~SavedSystemCalls() { g_sys = saved_; }
+  SavedSystemCalls(const SavedSystemCalls&) = delete;
+  SavedSystemCalls& operator=(const SavedSystemCalls&) = delete;
+
+ private:
+  const SystemCalls saved_;
+};
+
+}  // namespace hourgate
+
+#endif  // HOURGATE_PLATFORM_SYSTEM_CALLS_POSIX_H_
