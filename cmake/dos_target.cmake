@@ -7,29 +7,18 @@ enable_language(ASM)
 set(dos_flags -m16 -march=i386 -Os -ffreestanding -fno-pic -fno-asynchronous-unwind-tables
   -fno-stack-protector -mpreferred-stack-boundary=2 ${HOURGATE_CORE_OPTIONS})
 set(dos_link_flags -m16 -nostdlib -static -no-pie -Wl,--build-id=none
-  -T ${PROJECT_SOURCE_DIR}/platform/dos/com.ld)
+  -T ${PROJECT_SOURCE_DIR}/${HOURGATE_DOS_LINKER_SCRIPT})
 
 # The DOS system layer and its run-time support, shared by HOURGATE.COM and
 # the test programs.
-add_library(hourgate_dos_platform STATIC
-  platform/dos/start.S
-  platform/startup-dos.cc
-  platform/runtime-dos.cc
-  platform/system.cc
-  platform/system-dos.cc
-  platform/screen-dos.cc)
+add_library(hourgate_dos_platform STATIC ${HOURGATE_DOS_SOURCES}
+  ${HOURGATE_PLATFORM_SHARED_SOURCES})
 # The memory functions must stay loops, never calls to themselves.
-set_source_files_properties(platform/runtime-dos.cc PROPERTIES
+set_source_files_properties(platform/dos/runtime-dos.cc PROPERTIES
   COMPILE_OPTIONS -fno-tree-loop-distribute-patterns)
 
-add_library(hourgate_dos_core STATIC
-  timewindow/tokenizer.cc
-  timewindow/field_value.cc
-  timewindow/time_field.cc
-  timewindow/window.cc
-  front/console.cc
-  front/exit_status.cc
-  front/hourgate.cc)
+add_library(hourgate_dos_core STATIC ${HOURGATE_TIMEWINDOW_SOURCES}
+  ${HOURGATE_FRONT_SOURCES})
 target_include_directories(hourgate_dos_core SYSTEM PRIVATE ${HOURGATE_FAST_FLOAT_DIR})
 
 foreach(lib hourgate_dos_platform hourgate_dos_core)
@@ -48,7 +37,7 @@ function(hourgate_dos_program name)
   target_link_libraries(${name} PRIVATE hourgate_dos_core hourgate_dos_platform
     hourgate_dos_core)
   set_target_properties(${name} PROPERTIES SUFFIX ".COM"
-    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/platform/dos/com.ld)
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/${HOURGATE_DOS_LINKER_SCRIPT})
 endfunction()
 
 hourgate_dos_program(HOURGATE main.cc)

@@ -2,24 +2,14 @@
 # Windows its tests are registered one by one, on Windows (under Wine) by
 # tests_windows.cmake. Also the checks on the code itself: the layers point
 # one way, and the core needs nothing of a C++ runtime.
-add_executable(hourgate_unit_tests
-  timewindow/tokenizer_test.cc
-  timewindow/field_value_test.cc
-  timewindow/time_field_test.cc
-  timewindow/window_test.cc
-  platform/cp437_test.cc
-  platform/program_name-win32_test.cc
-  front/console_test.cc
-  front/exit_status_test.cc
-  front/hourgate_test.cc)
+add_executable(hourgate_unit_tests ${HOURGATE_UNIT_TEST_SOURCES})
 target_link_libraries(hourgate_unit_tests PRIVATE hourgate_front GTest::gtest_main)
 # The test systems derive from the system interface, which has no RTTI.
 target_compile_options(hourgate_unit_tests PRIVATE -fno-rtti)
 if(NOT WIN32)
-  target_sources(hourgate_unit_tests PRIVATE platform/zone-posix_test.cc
-    platform/environment-posix_test.cc platform/output-posix_test.cc)
+  target_sources(hourgate_unit_tests PRIVATE ${HOURGATE_POSIX_UNIT_TEST_SOURCES})
 else()
-  target_sources(hourgate_unit_tests PRIVATE platform/code_page-win32_test.cc)
+  target_sources(hourgate_unit_tests PRIVATE ${HOURGATE_WIN32_UNIT_TEST_SOURCES})
 endif()
 
 if(NOT WIN32)
@@ -28,7 +18,8 @@ if(NOT WIN32)
   # the memory functions.
   add_test(NAME layers_point_one_way
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/layers_test.sh ${CMAKE_CXX_COMPILER}
-      ${PROJECT_SOURCE_DIR})
+      ${PROJECT_SOURCE_DIR} ${HOURGATE_PLATFORM_SHARED_SOURCES}
+      ${HOURGATE_PLATFORM_TERMINAL_SOURCES} ${HOURGATE_POSIX_SOURCES})
   if(HOURGATE_SANITIZE OR HOURGATE_FUZZ)
     add_test(NAME core_is_freestanding COMMAND sh -c
       "echo 'SKIP: sanitized code calls the sanitizers at every step'; exit 77")

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # The layers point one way: the system layer (platform/) includes nothing
 # of the program above it, and the time-window logic (timewindow/) nothing
-# of the system or the front end. Each POSIX unit of platform/ compiles
-# with only platform/ on the include path.
-#   layers_test.sh CXX SOURCE_DIR
+# of the system or the front end. Each system's folder of platform/
+# includes nothing of another's, and the shared units at its top nothing of
+# any. Each unit named (the shared and the
+# POSIX units of platform/, from cmake/sources.cmake) compiles with only
+# platform/ on the include path.
+#   layers_test.sh CXX SOURCE_DIR UNIT...
 set -u
 cxx=$1
 src=$2
+shift 2
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-product() { find "$src/$1" -maxdepth 1 \( -name '*.h' -o -name '*.cc' \) ! -name '*_test.cc' | sort; }
+product() { find "$src/$1" \( -name '*.h' -o -name '*.cc' \) ! -name '*_test.cc' | sort; }
 
 for file in $(product platform); do
   if grep -nE '#include "(timewindow|front|tests)/' "$file"; then
@@ -19,6 +23,24 @@ for file in $(product platform); do
   else
     pass
   fi
+done
+systems=(posix win32 dos)
+for file in $(find "$src/platform" -maxdepth 1 \( -name '*.h' -o -name '*.cc' \) | sort); do
+  if grep -nE '#include "platform/[a-z0-9]+/' "$file"; then
+    fail "$file is shared but reaches into one system's folder"
+  else
+    pass
+  fi
+done
+for system in "${systems[@]}"; do
+  others=$(printf '%s|' "${systems[@]}" | sed "s/\b$system|//; s/|$//")
+  for file in $(product "platform/$system"); do
+    if grep -nE "#include \"platform/($others)/" "$file"; then
+      fail "$file reaches into another system's folder"
+    else
+      pass
+    fi
+  done
 done
 for file in $(product timewindow); do
   if grep -nE '#include ("(platform|front|tests)/|<(unistd|windows|fcntl|sys/)[a-z/]*\.h>)' "$file"; then
@@ -30,9 +52,9 @@ done
 
 mkdir "$work/include"
 ln -s "$src/platform" "$work/include/platform"
-for file in "$src"/platform/system.cc "$src"/platform/cp437.cc "$src"/platform/terminal_screen.cc \
-    "$src"/platform/*-posix.cc; do
-  [[ $file == *_test.cc ]] && continue
+[ $# -gt 0 ] || fail "no unit was named to compile"
+for unit in "$@"; do
+  file=$src/$unit
   if "$cxx" -std=c++20 -fsyntax-only -I "$work/include" "$file" 2>"$work/err"; then
     pass
   else

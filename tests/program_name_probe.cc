@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/program_name-win32.h"
+#include "platform/win32/program_name-win32.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 //   DOSTOOL CTRLC        a Ctrl-C typed ahead, in the BIOS keyboard buffer
 #include <cstdint>
 
-#include "platform/services-dos.h"
+#include "platform/dos/services-dos.h"
 
 namespace {
 

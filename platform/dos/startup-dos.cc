@@ -3,7 +3,7 @@
 // then the program's main.
 #include <cstdint>
 
-#include "platform/services-dos.h"
+#include "platform/dos/services-dos.h"
 
 extern "C" char hourgate_break_handler[];
 extern "C" char hourgate_critical_handler[];

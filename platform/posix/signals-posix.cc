@@ -1,4 +1,4 @@
-#include "platform/signals-posix.h"
+#include "platform/posix/signals-posix.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/output-posix.h"
+#include "platform/posix/output-posix.h"
 #include "platform/terminal_screen.h"
 
 namespace hourgate {

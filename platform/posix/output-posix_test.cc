@@ -1,7 +1,7 @@
 // The output's answers to every failure a write or a poll can give,
 // injected through the system-call table at exactly the step each case
 // needs: nothing here waits, races or depends on the machine's speed.
-#include "platform/output-posix.h"
+#include "platform/posix/output-posix.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_calls-posix.h"
+#include "platform/posix/system_calls-posix.h"
 
 namespace hourgate {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/services-dos.h"
+#include "platform/dos/services-dos.h"
 
 extern "C" {
 

@@ -1,4 +1,4 @@
-#include "platform/console-win32.h"
+#include "platform/win32/console-win32.h"
 
 #include "platform/cp437.h"
 

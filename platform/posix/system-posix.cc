@@ -6,12 +6,12 @@
 
 #include <string_view>
 
-#include "platform/environment-posix.h"
-#include "platform/output-posix.h"
-#include "platform/signals-posix.h"
+#include "platform/posix/environment-posix.h"
+#include "platform/posix/output-posix.h"
+#include "platform/posix/signals-posix.h"
 #include "platform/system.h"
 #include "platform/terminal_screen.h"
-#include "platform/zone-posix.h"
+#include "platform/posix/zone-posix.h"
 
 namespace hourgate {
 namespace {

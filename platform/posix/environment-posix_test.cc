@@ -1,4 +1,4 @@
-#include "platform/environment-posix.h"
+#include "platform/posix/environment-posix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/code_page-win32.h"
+#include "platform/win32/code_page-win32.h"
 
 namespace hourgate {
 namespace {

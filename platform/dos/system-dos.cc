@@ -3,8 +3,8 @@
 // through the BIOS, and TERMHOOK in front of interrupt 21h.
 #include <string_view>
 
-#include "platform/screen-dos.h"
-#include "platform/services-dos.h"
+#include "platform/dos/screen-dos.h"
+#include "platform/dos/services-dos.h"
 #include "platform/system.h"
 
 // The interceptor and its state, in start.S: the saved vector is the

@@ -1,4 +1,4 @@
-#include "platform/output-posix.h"
+#include "platform/posix/output-posix.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -6,7 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "platform/system_calls-posix.h"
+#include "platform/posix/system_calls-posix.h"
 
 namespace hourgate {
 namespace {

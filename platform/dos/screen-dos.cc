@@ -1,6 +1,6 @@
-#include "platform/screen-dos.h"
+#include "platform/dos/screen-dos.h"
 
-#include "platform/services-dos.h"
+#include "platform/dos/services-dos.h"
 
 namespace hourgate {
 namespace {

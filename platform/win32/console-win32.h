@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "platform/code_page-win32.h"
+#include "platform/win32/code_page-win32.h"
 #include "platform/system.h"
 
 namespace hourgate {

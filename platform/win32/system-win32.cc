@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "platform/code_page-win32.h"
-#include "platform/console-win32.h"
-#include "platform/program_name-win32.h"
+#include "platform/win32/code_page-win32.h"
+#include "platform/win32/console-win32.h"
+#include "platform/win32/program_name-win32.h"
 #include "platform/system.h"
 
 namespace hourgate {

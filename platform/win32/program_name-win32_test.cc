@@ -1,4 +1,4 @@
-#include "platform/program_name-win32.h"
+#include "platform/win32/program_name-win32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/system_calls-posix.h"
+#include "platform/posix/system_calls-posix.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

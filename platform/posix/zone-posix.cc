@@ -1,4 +1,4 @@
-#include "platform/zone-posix.h"
+#include "platform/posix/zone-posix.h"
 
 #include <errno.h>
 #include <fcntl.h>
