@@ -9,7 +9,7 @@
 #   layers_test.sh CXX SOURCE_DIR UNIT...
 set -u
 cxx=$1
-src=$2
+src=$(cd "$2" && pwd)
 shift 2
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
