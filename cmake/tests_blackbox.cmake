@@ -6,6 +6,9 @@ add_executable(hourgate_exit_probe tests/exit_status_probe.cc)
 target_link_libraries(hourgate_exit_probe PRIVATE hourgate_front)
 # Programs built like the product: the system interface has no RTTI.
 target_compile_options(hourgate_exit_probe PRIVATE ${HOURGATE_CORE_OPTIONS})
+if(HOURGATE_MUSL)
+  hourgate_musl_program(hourgate_exit_probe)
+endif()
 target_compile_definitions(hourgate_unit_tests PRIVATE
   HOURGATE_EXIT_PROBE="$<TARGET_FILE:hourgate_exit_probe>")
 if(emulator)
@@ -15,7 +18,7 @@ endif()
 # End-to-end: the shipped binary, run as a separate process.
 add_executable(hourgate_e2e_tests
   tests/e2e_test.cc tests/failure_test.cc tests/hostile_test.cc tests/process.cc)
-target_link_libraries(hourgate_e2e_tests PRIVATE hourgate_platform GTest::gtest_main util)
+target_link_libraries(hourgate_e2e_tests PRIVATE ${HOURGATE_TEST_PLATFORM} GTest::gtest_main util)
 target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_BINARY="$<TARGET_FILE:hourgate>"
   HOURGATE_TAIL_TABLE="${PROJECT_SOURCE_DIR}/tests/tail_table.txt"
   HOURGATE_USAGE_TEXT="${PROJECT_SOURCE_DIR}/tests/usage.txt")
@@ -47,6 +50,9 @@ target_link_libraries(hourgate_clock_fails PRIVATE hourgate_front)
 target_compile_options(hourgate_clock_fails PRIVATE ${HOURGATE_CORE_OPTIONS})
 target_link_options(hourgate_clock_fails PRIVATE
   -Wl,--wrap=clock_gettime -Wl,--wrap=__clock_gettime64)
+if(HOURGATE_MUSL)
+  hourgate_musl_program(hourgate_clock_fails)
+endif()
 target_compile_definitions(hourgate_e2e_tests PRIVATE
   HOURGATE_CLOCK_FAILS_BINARY="$<TARGET_FILE:hourgate_clock_fails>")
 add_dependencies(hourgate_e2e_tests hourgate_clock_fails)
@@ -83,6 +89,8 @@ elseif(HOURGATE_SANITIZE)
   set(startup_skip "a sanitized binary is no product")
 elseif(NOT HOURGATE_LINKED_STATICALLY)
   set(startup_skip "a dynamic binary starts with the dynamic loader, and the floor is a static program")
+elseif(HOURGATE_MUSL)
+  set(startup_skip "the floor here is a glibc program; bench/startup.sh measures the musl binary against musl's own floor")
 else()
   set(startup_skip "")
 endif()
@@ -99,3 +107,11 @@ add_test(NAME startup_instructions
     bash ${PROJECT_SOURCE_DIR}/bench/startup.sh --check --instructions-only
     $<TARGET_FILE:hourgate>)
 set_tests_properties(terminal_screens startup_instructions PROPERTIES SKIP_RETURN_CODE 77)
+
+if(HOURGATE_MUSL)
+  # The musl build is musl's: its start-up is in the binary, and nothing of
+  # glibc's (its dynamic-linker and IRELATIVE machinery) is.
+  add_test(NAME linked_with_musl COMMAND bash -c
+    "symbols=$(\"$0\" \"$1\") && grep -q ' T __init_libc$' <<<\"$symbols\" && ! grep -Eq ' (_dl_relocate_static_pie|__libc_setup_tls|_IO_stdin_used)$' <<<\"$symbols\""
+    ${CMAKE_NM} $<TARGET_FILE:hourgate>)
+endif()

@@ -13,15 +13,16 @@ set_tests_properties(install_and_package PROPERTIES SKIP_RETURN_CODE 77)
 
 # The source release builds and tests on its own, from a new folder, with
 # the README's commands: a native build, checked once, by the native suite.
-if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE)
+if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
   add_test(NAME source_release
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dist_test.sh ${CMAKE_BINARY_DIR}
       ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
   set_tests_properties(source_release PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200)
 endif()
 
-# With clang the packages are still stripped, by the target's GNU strip.
-if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE)
+# With clang the packages are still stripped, by the target's GNU strip
+# (checked once, by the native suite).
+if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
   add_test(NAME clang_package COMMAND bash ${PROJECT_SOURCE_DIR}/tests/clang_package_test.sh
     ${PROJECT_SOURCE_DIR})
   set_tests_properties(clang_package PROPERTIES SKIP_RETURN_CODE 77)

@@ -3,7 +3,7 @@
 # tests_windows.cmake. Also the checks on the code itself: the layers point
 # one way, and the core needs nothing of a C++ runtime.
 add_executable(hourgate_unit_tests ${HOURGATE_UNIT_TEST_SOURCES})
-target_link_libraries(hourgate_unit_tests PRIVATE hourgate_front GTest::gtest_main)
+target_link_libraries(hourgate_unit_tests PRIVATE ${HOURGATE_TEST_FRONT} GTest::gtest_main)
 # The test systems derive from the system interface, which has no RTTI.
 target_compile_options(hourgate_unit_tests PRIVATE -fno-rtti)
 if(NOT WIN32)
