@@ -5,6 +5,16 @@
 #include <unistd.h>
 
 namespace hourgate {
+namespace {
+
+// ioctl's request is an unsigned long in glibc and an int in musl (as
+// POSIX has it); the table takes the wider one and hands on the C
+// library's own type.
+template <typename Request>
+Request RequestTypeOf(int (*)(int, Request, ...));
+using IoctlRequest = decltype(RequestTypeOf(&::ioctl));
+
+}  // namespace
 
 // Filled in when the program is loaded, before any code runs: no start-up
 // code of its own. The variadic calls get a fixed signature here.
@@ -22,7 +32,9 @@ constinit SystemCalls g_sys = {
     .nanosleep = &::nanosleep,
     .isatty = &::isatty,
     .ioctl = [](int fd, unsigned long request,
-                void* argument) { return ::ioctl(fd, request, argument); },
+                void* argument) {
+      return ::ioctl(fd, static_cast<IoctlRequest>(request), argument);
+    },
     .tcgetattr = &::tcgetattr,
     .tcgetpgrp = &::tcgetpgrp,
     .getpgrp = &::getpgrp,
