@@ -219,6 +219,19 @@ set(CPACK_HOURGATE_BINARY_DIR "${PROJECT_BINARY_DIR}")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/deb_member_modes.cmake")
 set(CPACK_GENERATOR DEB)
 
+# The release binary a Linux user downloads, from the musl build:
+# `cmake --build build/linux-musl --target release` makes
+# hourgate-VERSION-TRIPLE.tar.gz (cmake/release_tarball.cmake).
+if(HOURGATE_MUSL)
+  set(HOURGATE_RELEASE_NAME hourgate-${PROJECT_VERSION}-${HOURGATE_MUSL_TRIPLE})
+  add_custom_target(release
+    COMMAND ${CMAKE_COMMAND} -DBINARY=$<TARGET_FILE:hourgate> -DSTRIP=${HOURGATE_STRIP}
+      -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DNAME=${HOURGATE_RELEASE_NAME}
+      -DOUT_DIR=${PROJECT_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/release_tarball.cmake
+    DEPENDS hourgate
+    VERBATIM)
+endif()
+
 # The source release: `cmake --build build --target dist` makes
 # hourgate-VERSION.tar.gz with everything the last commit holds, under
 # hourgate-VERSION/, and nothing built. cpack's own source package is

@@ -27,3 +27,11 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
     ${PROJECT_SOURCE_DIR})
   set_tests_properties(clang_package PROPERTIES SKIP_RETURN_CODE 77)
 endif()
+
+# The release tarball of the musl build.
+if(HOURGATE_MUSL)
+  add_test(NAME release_tarball
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/release_test.sh ${CMAKE_BINARY_DIR}
+      ${PROJECT_SOURCE_DIR} ${HOURGATE_RELEASE_NAME} "${emulator_line}")
+  set_tests_properties(release_tarball PROPERTIES TIMEOUT 600)
+endif()

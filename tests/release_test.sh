@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The release tarball of the musl build: one folder holding the stripped
+# static binary, the man page, LICENSE and README.md, with fixed modes,
+# owner and times; the same bytes from two more build folders, under umask
+# 022 and 002; and the binary in it runs.
+#   release_test.sh BUILD_DIR SOURCE_DIR NAME [EMULATOR...]
+set -u
+build=$1
+source=$2
+name=$3
+emulator=${4:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$source/tests/lib.sh"
+check() {  # check WHAT COMMAND...
+  local what=$1
+  shift
+  if "$@"; then pass; else fail "$what"; fi
+}
+
+cmake --build "$build" --target release >/dev/null || fail "the release target failed"
+tarball=$build/$name.tar.gz
+check "the release makes $name.tar.gz" test -f "$tarball"
+mkdir "$work/unpacked"
+tar -xzf "$tarball" -C "$work/unpacked" || fail "the tarball does not unpack"
+epoch=$(git -C "$source" log -1 --format=%ct 2>/dev/null)
+listing=$(tar -tvzf "$tarball" --numeric-owner --full-time | awk '{ print $1, $2, $6 }')
+expected="drwxr-xr-x 0/0 $name/
+-rw-r--r-- 0/0 $name/LICENSE
+-rw-r--r-- 0/0 $name/README.md
+-rwxr-xr-x 0/0 $name/hourgate
+-rw-r--r-- 0/0 $name/hourgate.1"
+check "one folder, four files, fixed modes and owner: $listing" test "$listing" = "$expected"
+if [ -n "$epoch" ]; then
+  times=$(tar -tvzf "$tarball" --full-time | awk '{ print $4 " " $5 }' | sort -u)
+  check "every time is the last commit's: $times" \
+    test "$times" = "$(TZ=UTC0 date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')"
+fi
+for file in LICENSE README.md; do
+  check "$file is the tree's" cmp -s "$source/$file" "$work/unpacked/$name/$file"
+done
+check "hourgate.1 is the tree's man page" cmp -s "$source/doc/hourgate.1" "$work/unpacked/$name/hourgate.1"
+binary=$work/unpacked/$name/hourgate
+check "the binary is stripped" bash -c "! readelf -S '$binary' | grep -q '\\.symtab'"
+check "the binary is static" bash -c "! readelf -l '$binary' | grep -q INTERP"
+# shellcheck disable=SC2086
+out=$($emulator "$binary" 00:00 23:59 /D)
+code=$?
+check "the binary answers 1 inside 00:00-23:59 (got $code)" test "$code" -eq 1
+check "and prints the debug line" test "$out" = $'HOURGATE exit code = 1 \r'
+
+# Two more builds of the same tree in folders of their own: one from the
+# tree itself under umask 022, one from a copy of it made under umask 002
+# (its files group-writable, as a checkout under that umask makes them),
+# with the last commit's time given.
+toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")
+mkdir "$work/tree"
+tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$work/tree"
+chmod -R g+w "$work/tree"
+check "the copy of the tree is group-writable" test -n "$(find "$work/tree/LICENSE" -perm -g+w)"
+for mask in 022 002; do
+  tree=$source
+  [ "$mask" = 002 ] && tree=$work/tree
+  toolchain_here=${toolchain/#$source/$tree}
+  (umask "$mask"
+   export SOURCE_DATE_EPOCH=${epoch:-${SOURCE_DATE_EPOCH:-}}
+   cmake -S "$tree" -B "$work/again-$mask" -DCMAKE_TOOLCHAIN_FILE="$toolchain_here" \
+     -DHOURGATE_TESTS=OFF >/dev/null 2>&1 &&
+   cmake --build "$work/again-$mask" --target release -j4 >/dev/null 2>&1) ||
+    fail "the build under umask $mask failed"
+  check "the tarball is the same from a folder of its own under umask $mask" \
+    cmp -s "$tarball" "$work/again-$mask/$name.tar.gz"
+done
+finish
