@@ -1,14 +1,9 @@
-# The DOS zip: HOURGATE.COM, the manual as plain text, the licence and a
-# short read-me, all at the top, with 8.3 names and CR LF line ends:
+# The DOS zip: HOURGATE.COM, its manual written for DOS users, the licence
+# and a short read-me, all at the top, with 8.3 names and CR LF line ends:
 # (cd build/dos && cpack -G ZIP) makes hourgate-VERSION-dos.zip.
-find_program(GROFF groff REQUIRED)
-add_custom_command(OUTPUT HOURGATE.TXT
-  COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DPAGE=${PROJECT_SOURCE_DIR}/doc/hourgate.1
-    -DOUT=${PROJECT_BINARY_DIR}/HOURGATE.TXT -P ${PROJECT_SOURCE_DIR}/cmake/plain_manual.cmake
-  DEPENDS doc/hourgate.1 cmake/plain_manual.cmake VERBATIM)
 include(${CMAKE_CURRENT_LIST_DIR}/crlf_copies.cmake)
-hourgate_crlf_copies(hourgate_dos_texts "LICENSE|LICENSE.TXT" "packaging/dos/README.TXT|README.TXT")
-add_custom_target(hourgate_dos_manual ALL DEPENDS HOURGATE.TXT)
+hourgate_crlf_copies(hourgate_dos_texts "LICENSE|LICENSE.TXT" "packaging/dos/README.TXT|README.TXT"
+  "packaging/dos/HOURGATE.TXT|HOURGATE.TXT")
 
 install(PROGRAMS $<TARGET_FILE:HOURGATE> DESTINATION .)
 install(FILES ${PROJECT_BINARY_DIR}/HOURGATE.TXT ${PROJECT_BINARY_DIR}/LICENSE.TXT

@@ -76,6 +76,11 @@ add_test(NAME dos_in_dosbox
     ${PROJECT_SOURCE_DIR}/tests ${CMAKE_BINARY_DIR}/native/hourgate)
 # No DOSBox: reported as skipped, with the reason in the output.
 set_tests_properties(dos_in_dosbox PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+# The documents' DOS batch example, as printed, in DOSBox.
+add_test(NAME dos_documented_example
+  COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/dos_doc_examples_test.py ${CMAKE_BINARY_DIR}
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(dos_documented_example PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 add_test(NAME dos_zip
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dos_zip_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
 set_tests_properties(dos_zip PROPERTIES SKIP_RETURN_CODE 77)

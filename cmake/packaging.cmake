@@ -19,20 +19,13 @@ set(CPACK_PACKAGE_DESCRIPTION "${HOURGATE_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 
 if(WIN32)
-  # The manual as plain text, rendered by the build host's groff.
-  find_program(GROFF groff REQUIRED)
-  add_custom_command(OUTPUT hourgate.txt
-    COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DPAGE=${PROJECT_SOURCE_DIR}/doc/hourgate.1
-      -DOUT=${PROJECT_BINARY_DIR}/hourgate.txt -P ${PROJECT_SOURCE_DIR}/cmake/plain_manual.cmake
-    DEPENDS doc/hourgate.1 cmake/plain_manual.cmake VERBATIM)
-  add_custom_target(hourgate_manual_text ALL DEPENDS hourgate.txt)
   # Unzipped next to the batch files that call it: everything at the top.
   install(TARGETS hourgate RUNTIME DESTINATION .)
-  # The texts with CR LF line ends, the read-me in plain ASCII: `type` in
-  # any console code page shows them right.
+  # The texts, written for Windows users, with CR LF line ends and in
+  # plain ASCII: `type` in any console code page shows them right.
   include(${CMAKE_CURRENT_LIST_DIR}/crlf_copies.cmake)
   hourgate_crlf_copies(hourgate_zip_texts "LICENSE|LICENSE.TXT"
-    "packaging/windows/README.TXT|README.TXT")
+    "packaging/windows/README.TXT|README.TXT" "packaging/windows/HOURGATE.TXT|hourgate.txt")
   install(FILES "${PROJECT_BINARY_DIR}/README.TXT" "${PROJECT_BINARY_DIR}/LICENSE.TXT"
     "${PROJECT_BINARY_DIR}/hourgate.txt" DESTINATION .)
   set(CPACK_GENERATOR ZIP)

@@ -76,9 +76,17 @@ file(GENERATE OUTPUT ${run_dir}/hourgate
 
 add_test(NAME terminal_screens
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/terminal_test.sh ${run_dir}/hourgate)
-add_test(NAME readme_shell_example
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/readme_example_test.sh
-    ${run_dir} ${PROJECT_SOURCE_DIR}/README.md)
+# Every example of the README and the man page, as printed, under set -e
+# in dash and bash; the zips' batch blocks are the README's.
+add_test(NAME documented_examples
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/doc_examples_test.sh ${run_dir} ${PROJECT_SOURCE_DIR})
+set_tests_properties(documented_examples PROPERTIES SKIP_RETURN_CODE 77)
+# The zips' texts in the form a Windows console or a DOS screen shows.
+add_test(NAME zip_texts_form
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/zip_text_form.sh --sources
+    packaging/windows/README.TXT packaging/windows/HOURGATE.TXT
+    packaging/dos/README.TXT packaging/dos/HOURGATE.TXT LICENSE
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 
 # Start-up cost: instruction counts are stable under load, so they are a
 # check; wall time and memory stay in the benchmark's table. An emulated

@@ -46,11 +46,15 @@ add_test(NAME windows_break_restores_console
 add_test(NAME windows_end_to_end
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_test.sh
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate> ${PROJECT_SOURCE_DIR}/tests)
+# The documents' batch examples, as printed, run by cmd.exe.
+add_test(NAME windows_documented_examples
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_doc_examples_test.sh
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate> ${PROJECT_SOURCE_DIR})
 add_test(NAME windows_faketime
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_faketime_test.sh
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate>)
 set_tests_properties(windows_unit_tests windows_program_name windows_end_to_end
-  windows_no_best_fit windows_faketime windows_break_restores_console
+  windows_no_best_fit windows_faketime windows_break_restores_console windows_documented_examples
   PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}")
 set_tests_properties(windows_end_to_end windows_faketime windows_break_restores_console
   PROPERTIES SKIP_RETURN_CODE 77)

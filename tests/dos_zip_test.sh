@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The DOS zip as built by cpack: HOURGATE.COM as built, the manual, the
 # licence and the read-me, at the top, 8.3 names in upper case, the texts
-# ASCII with CR LF line ends.
+# written for DOS users in the form an 80-column screen shows.
 #   dos_zip_test.sh BUILD_DIR VERSION
 set -u
 build=$1
 version=$2
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/zip_text_form.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 command -v unzip >/dev/null || { echo "SKIP: unzip is not installed"; exit 77; }
@@ -22,12 +23,8 @@ for name in $names; do
 done
 cmp -s "$work/HOURGATE.COM" "$build/HOURGATE.COM" && pass || fail "HOURGATE.COM differs from the build"
 for text in HOURGATE.TXT LICENSE.TXT README.TXT; do
-  file="$work/$text"
-  [ -s "$file" ] || { fail "$text is empty"; continue; }
-  # Every LF has its CR, and nothing outside printable ASCII, CR and LF.
-  lf=$(tr -cd '\n' <"$file" | wc -c)
-  crlf=$(grep -c $'\r$' "$file")
-  [ "$lf" -gt 0 ] && [ "$lf" = "$crlf" ] && pass || fail "$text: $crlf CR LF of $lf line ends"
-  LC_ALL=C grep -q '[^ -~'$'\r'']' "$file" && fail "$text holds bytes outside ASCII" || pass
+  check_zip_text "$work/$text"
 done
+cmp -s <(tr -d '\r' <"$work/HOURGATE.TXT") "$(dirname "$0")/../packaging/dos/HOURGATE.TXT" && pass ||
+  fail "the zip's HOURGATE.TXT is not the DOS manual"
 finish

@@ -2,7 +2,8 @@
 # The Windows exe and zip as built, without running them: the PE format of
 # the target, imports of system DLLs only, no debug sections, no link time
 # stamp, the version resource and the manifest, the same bytes from a second
-# build in another folder, and the zip with everything at its top.
+# build in another folder, and the zip with everything at its top, its
+# texts written for Windows users in the form their console shows.
 #   windows_exe_test.sh OBJDUMP EXE BUILD_DIR SOURCE_DIR VERSION POINTER_SIZE TOOLCHAIN
 set -u
 objdump=$1
@@ -13,6 +14,7 @@ version=$5
 pointer_size=$6
 toolchain=$7
 source "$source/tests/lib.sh"
+source "$source/tests/zip_text_form.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -64,20 +66,13 @@ if [ -f "$zip" ]; then
   [ "$listed" = "LICENSE.TXT README.TXT hourgate.exe hourgate.txt " ] && pass ||
     fail "the zip holds: $listed"
   unzip -q "$zip" -d "$work/unzipped"
-  # Every text: CR LF line ends only; the read-me and licence plain ASCII.
+  # Every text in the form the Windows user reads it in.
   for text in LICENSE.TXT README.TXT hourgate.txt; do
-    file="$work/unzipped/$text"
-    lf=$(tr -cd '\n' <"$file" | wc -c)
-    crlf=$(grep -c $'\r$' "$file")
-    [ "$lf" -gt 0 ] && [ "$lf" = "$crlf" ] && pass || fail "$text: $crlf CR LF of $lf line ends"
-  done
-  for text in LICENSE.TXT README.TXT; do
-    LC_ALL=C grep -q '[^ -~'$'\r'']' "$work/unzipped/$text" && fail "$text holds bytes outside ASCII" || pass
+    check_zip_text "$work/unzipped/$text"
   done
   cmp -s "$exe" "$work/unzipped/hourgate.exe" && pass || fail "the zip's exe is not the built one"
-  grep -q $'^EXIT STATUS\r$' "$work/unzipped/hourgate.txt" && pass ||
-    fail "the manual is not plain text with CR LF line ends"
-  if grep -q $'\b' "$work/unzipped/hourgate.txt"; then fail "the manual has overstrikes"; else pass; fi
+  cmp -s <(tr -d '\r' <"$work/unzipped/hourgate.txt") "$source/packaging/windows/HOURGATE.TXT" && pass ||
+    fail "the zip's hourgate.txt is not the Windows manual"
 else
   fail "cpack -G ZIP made no $(basename "$zip"): $(ls "$work/zip")"
 fi

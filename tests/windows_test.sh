@@ -66,21 +66,6 @@ for moment in "12 30 inside/level 0/error gave 0" "13 30 inside/level 1/error ga
     fail "batch file at $1:$2 printed: $got"
 done
 
-# The README's batch example: open, closed, and "could not run" when
-# hourgate is not there (cmd.exe answers 9009).
-readme=$(dirname "$0")/../README.md
-{ echo '@ECHO OFF'; sed -n '/^```bat$/,/^```$/p' "$readme" | sed '1d;$d'; } | sed 's/$/\r/' > "$work/readme.bat"
-mkdir -p "$work/without"
-cp "$work/readme.bat" "$work/without/readme.bat"
-for moment in "10 00 open" "12 45 closed"; do
-  set -- $moment
-  got=$(cd "$work" && TZ=$(tz_at "$1" "$2" 0) "$wine" cmd /c readme.bat 2>/dev/null | tr -d '\r')
-  [ "$got" = "$3" ] && pass || fail "the README's batch example at $1:$2 printed: $got"
-done
-got=$(cd "$work/without" && "$wine" cmd /c readme.bat 2>/dev/null | tr -d '\r' | tail -n 1)
-[ "$got" = "hourgate could not run" ] && pass ||
-  fail "the README's batch example without hourgate printed: $got"
-
 # The program name as batch files write it: a quoted folder, a quoted path,
 # a folder with a blank in its name, CALL.
 mkdir -p "$work/batch dir" "$WINEPREFIX/drive_c/Program Files/HG"

@@ -1,0 +1,236 @@
+#!/usr/bin/env bash
+# Runs every shell example of the README and the man page exactly as the
+# documents print them, under `set -e` in dash and in bash, against the
+# built program with the clock placed through TZ: each gives what its text
+# says inside and outside its windows, after a mistyped time and without
+# hourgate on the PATH. The systemd recipe's condition runs as systemd
+# would run it. Every example in the documents is one of those tested
+# here, and every batch block of the zips' texts is one of the README's
+# (which the Windows and DOS tests run).
+#   doc_examples_test.sh PROGRAM_DIR SOURCE_DIR (PROGRAM_DIR holds hourgate)
+set -u
+program_dir=$1
+source_dir=$2
+source "$source_dir/tests/lib.sh"
+source "$source_dir/tests/doc_examples.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+shells=()
+for shell in dash bash; do
+  if command -v "$shell" >/dev/null; then shells+=("$shell"); else skip "$shell is not installed"; fi
+done
+
+# The examples, and the names each document must hold.
+declare -A tested=([shell]=1 [cron]=1 [systemd]=1 [wait]=1 [midnight]=1 [offset]=1
+  [at-time]=1 [batch]=1 [beside]=1 [task]=1 [dos]=1 [night]=1)
+readme_names="shell batch beside cron systemd wait midnight offset at-time task dos"
+manual_names="shell night cron systemd wait midnight offset at-time task dos"
+for document in README.md doc/hourgate.1; do
+  out=$work/${document//\//_}
+  listed=$(extract_examples "$source_dir/$document" "$out") || fail "$document: examples unreadable"
+  names=$(sed 's/\.[a-z]*$//' <<<"$listed" | tr '\n' ' ')
+  expected=$readme_names
+  [ "$document" = README.md ] || expected=$manual_names
+  [ "$names" = "$expected " ] && pass || fail "$document holds the examples: $names"
+  for name in $names; do
+    [ -n "${tested[$name]:-}" ] && pass || fail "$document: example $name is run by no test"
+  done
+  unmarked=$(unmarked_blocks "$source_dir/$document")
+  [ -z "$unmarked" ] && pass || fail "$document: code blocks that no test runs: $unmarked"
+done
+readme=$work/README.md
+manual=$work/doc_hourgate.1
+# One text for each recipe that both documents print.
+for name in $manual_names; do
+  [ -f "$readme/$name.sh" ] || continue
+  cmp -s "$readme/$name.sh" "$manual/$name.sh" && pass ||
+    fail "the README and the man page print the $name recipe differently:
+$(diff "$readme/$name.sh" "$manual/$name.sh")"
+done
+for name in systemd task dos; do
+  for language in ini bat; do
+    [ -f "$readme/$name.$language" ] || continue
+    cmp -s "$readme/$name.$language" "$manual/$name.$language" && pass ||
+      fail "the README and the man page print the $name recipe differently"
+  done
+done
+
+# Every batch block of the zips' texts is a README example, run there.
+for text in packaging/windows/README.TXT packaging/windows/HOURGATE.TXT \
+            packaging/dos/README.TXT packaging/dos/HOURGATE.TXT; do
+  [ -f "$source_dir/$text" ] || { fail "no $text"; continue; }
+  for block in $(text_blocks "$source_dir/$text" "$work/texts"); do
+    found=""
+    for example in "$readme"/*.bat; do
+      cmp -s "$work/texts/$block" "$example" && found=$(basename "$example")
+    done
+    [ -n "$found" ] && pass || fail "$text: a batch block that is none of the README's:
+$(cat "$work/texts/$block")"
+  done
+done
+
+bin=$work/bin
+mkdir -p "$bin"
+ln -s "$(cd "$program_dir" && pwd)/hourgate" "$bin/hourgate"
+
+# run EXAMPLE-FILE SHELL HH MM [PATH]: the example under set -e at hh:mm;
+# leaves its standard output in $got, standard error in $err, and the
+# status in $status.
+run() {
+  local file=$1 shell=$2 path=${5:-$bin:/usr/bin:/bin}
+  got=$(PATH=$path TZ=$(tz_at "$3" "$4") "$shell" -e "$file" 2>"$work/err")
+  status=$?
+  err=$(cat "$work/err")
+}
+# expect WHAT EXAMPLE STATUS STDOUT STDERR-PATTERN HH:MM...: the example at
+# each time, in every shell.
+expect() {
+  local what=$1 file=$2 code=$3 output=$4 pattern=$5 shell moment
+  shift 5
+  for shell in "${shells[@]}"; do
+    for moment in "$@"; do
+      run "$file" "$shell" "${moment%:*}" "${moment#*:}"
+      if [ "$status" = "$code" ] && [ "$got" = "$output" ] && grep -qE "$pattern" <<<"$err"; then
+        pass
+      else
+        fail "$what at $moment under $shell -e: status $status, printed '$got', error '$err'"
+      fi
+    done
+  done
+}
+# A copy of an example with one time mistyped.
+mistyped() { sed "s/$2/$3/" "$1" > "$work/mistyped.sh"; grep -q "$3" "$work/mistyped.sh" || fail "no $2 in $1"; }
+# Without hourgate: every shell example says so and ends with 2.
+without() {
+  local shell
+  for shell in "${shells[@]}"; do
+    run "$1" "$shell" 12 00 /usr/bin:/bin
+    [ "$status" = 2 ] && [ -z "$got" ] && grep -q "hourgate could not run" <<<"$err" && pass ||
+      fail "$1 without hourgate under $shell: status $status, printed '$got', error '$err'"
+  done
+}
+
+for doc in "$readme" "$manual"; do
+  expect "shell example" "$doc/shell.sh" 0 inside '^$' 12:30 08:00 17:00
+  expect "shell example" "$doc/shell.sh" 0 outside '^$' 18:30 07:59 00:00
+  without "$doc/shell.sh"
+done
+
+# The cron script: the job inside, nothing outside, and a typo is an error
+# with the text on standard error.
+cron=$readme/cron.sh
+expect "cron recipe" "$cron" 0 "inside: the job runs" '^$' 01:00 04:30 23:59 22:00
+expect "cron recipe" "$cron" 0 "" '^$' 00:59 04:31 12:00 21:59
+mistyped "$cron" "04:30 22:00" "4:30 22:00"
+expect "cron recipe, mistyped" "$work/mistyped.sh" 2 "" \
+  '^hourgate: ERROR!!!  Invalid time range entered = 01:00 4:30' 02:00 12:00
+without "$cron"
+
+# Over midnight: both halves, and no gap at midnight.
+expect "midnight recipe" "$readme/midnight.sh" 0 night '^$' 22:00 23:59 00:00 06:00 03:00
+expect "midnight recipe" "$readme/midnight.sh" 0 day '^$' 06:01 12:00 21:59
+without "$readme/midnight.sh"
+
+# The wait loop, with a sleep that moves the clock a minute on (through a
+# hourgate on the PATH that reads the clock's place from a file).
+wait_bin=$work/wait-bin
+mkdir -p "$wait_bin"
+cat > "$wait_bin/hourgate" <<EOF
+#!/bin/sh
+TZ=\$(cat "$work/tz") exec "$bin/hourgate" "\$@"
+EOF
+cat > "$wait_bin/sleep" <<EOF
+#!/bin/bash
+source "$source_dir/tests/lib.sh"
+minute=\$(( \$(cat "$work/minute") + \${STEP:-1} ))
+echo "\$minute" > "$work/minute"
+tz_at \$((minute / 60 % 24)) \$((minute % 60)) > "$work/tz"
+echo slept >> "$work/sleeps"
+EOF
+chmod +x "$wait_bin/hourgate" "$wait_bin/sleep"
+# wait_from HH MM STEP: runs the wait recipe from hh:mm, each sleep a
+# minute on by STEP.
+wait_from() {
+  local shell=$1 file=$2
+  echo $((10#$3 * 60 + 10#$4)) > "$work/minute"
+  tz_at "$3" "$4" > "$work/tz"
+  : > "$work/sleeps"
+  got=$(STEP=$5 PATH=$wait_bin:/usr/bin:/bin "$shell" -e "$file" 2>"$work/err")
+  status=$?
+  err=$(cat "$work/err")
+  sleeps=$(wc -l < "$work/sleeps")
+}
+for shell in "${shells[@]}"; do
+  for doc in "$readme" "$manual"; do
+    wait_from "$shell" "$doc/wait.sh" 21 57 1
+    [ "$status" = 0 ] && [ "$got" = "the window is open" ] && [ "$sleeps" = 3 ] && pass ||
+      fail "wait recipe from 21:57 under $shell: status $status, '$got', $sleeps sleeps, '$err'"
+  done
+  wait_from "$shell" "$readme/wait.sh" 22 30 1
+  [ "$status" = 0 ] && [ "$sleeps" = 0 ] && pass || fail "wait recipe inside the window slept $sleeps"
+  # The bound: a clock that never reaches the window.
+  wait_from "$shell" "$readme/wait.sh" 10 00 0
+  [ "$status" = 1 ] && [ -z "$got" ] && [ "$err" = "the window did not open" ] && [ "$sleeps" = 719 ] &&
+    pass || fail "wait recipe never inside under $shell: status $status, $sleeps sleeps, '$err'"
+  # A mistyped time stops the loop at once, with the error.
+  sed 's/22:00 23:59/22:00 2359/' "$readme/wait.sh" > "$work/mistyped-wait.sh"
+  wait_from "$shell" "$work/mistyped-wait.sh" 10 00 1
+  [ "$status" = 2 ] && [ "$sleeps" = 0 ] &&
+    grep -q '^hourgate: ERROR!!!  Invalid time range entered = 22:00 2359' <<<"$err" && pass ||
+    fail "wait recipe mistyped under $shell: status $status, $sleeps sleeps, '$err'"
+  mkdir -p "$work/nowhere"
+  got=$(PATH=$work/nowhere:/usr/bin:/bin "$shell" -e "$readme/wait.sh" 2>"$work/err")
+  status=$?
+  [ "$status" = 2 ] && grep -q "hourgate could not run" "$work/err" && pass ||
+    fail "wait recipe without hourgate under $shell: status $status"
+done
+
+# The zone offset and the chosen time of day: the debug line for the
+# verdict at that time (the minute read twice, so a minute turning over
+# in between is tried again).
+for shell in "${shells[@]}"; do
+  for try in 1 2 3; do
+    before=$(TZ=UTC-3 date +%H%M)
+    got=$(PATH=$bin:/usr/bin:/bin "$shell" -e "$readme/offset.sh")
+    status=$?
+    [ "$before" = "$(TZ=UTC-3 date +%H%M)" ] && break
+  done
+  verdict=0
+  [ "$((10#$before))" -ge 800 ] && [ "$((10#$before))" -le 1700 ] && verdict=1
+  [ "$status" = "$verdict" ] && [ "$got" = "HOURGATE exit code = $verdict "$'\r' ] && pass ||
+    fail "TZ=UTC-3 at $before (UTC+3) under $shell: $status, '$got'"
+  got=$(PATH=$bin:/usr/bin:/bin "$shell" -e "$readme/at-time.sh")
+  status=$?
+  [ "$status" = 1 ] && [ "$got" = $'HOURGATE exit code = 1 \r' ] && pass ||
+    fail "the 12:30 recipe under $shell: $status, '$got'"
+  sed 's/hourgate 12:00 13:00/hourgate 12:31 13:00/' "$readme/at-time.sh" > "$work/at-time.sh"
+  got=$(PATH=$bin:/usr/bin:/bin "$shell" -e "$work/at-time.sh")
+  [ $? = 0 ] && pass || fail "the 12:30 recipe matched 12:31 under $shell"
+done
+
+# The systemd condition, split as systemd splits it ('...' is one word,
+# $$ a $): 0 inside (the job runs), 1 to 254 outside and after a typo
+# (skipped, the error in the journal from standard output).
+condition=$(sed -n 's/^ExecCondition=//p' "$readme/systemd.ini")
+[ -n "$condition" ] && pass || fail "the systemd recipe has no ExecCondition"
+condition=${condition//\$\$/\$}
+# condition_at HH MM [PATH] [CONDITION]
+condition_at() {
+  local zone path=${3:-$bin:/usr/bin:/bin}
+  zone=$(tz_at "$1" "$2")
+  eval "set -- ${4:-$condition}"
+  got=$(PATH=$path TZ=$zone "$@" 2>&1)
+  status=$?
+}
+condition_at 01 00; [ "$status" = 0 ] && [ -z "$got" ] && pass || fail "systemd condition at 01:00: $status '$got'"
+condition_at 04 30; [ "$status" = 0 ] && pass || fail "systemd condition at 04:30: $status"
+condition_at 12 00; [ "$status" = 1 ] && [ -z "$got" ] && pass || fail "systemd condition at 12:00: $status '$got'"
+condition_at 02 00 "" "${condition/04:30/4:30}"
+[ "$status" = 1 ] && grep -q '^ERROR!!!  Invalid time range entered = 01:00 4:30' <<<"$got" && pass ||
+  fail "systemd condition mistyped: $status '$got'"
+condition_at 02 00 /nonexistent
+[ "$status" -ge 1 ] && [ "$status" -le 254 ] && pass || fail "systemd condition without hourgate: $status"
+# And the plain condition the recipe warns about does the opposite.
+TZ=$(tz_at 02 00) "$bin/hourgate" 01:00 04:30; [ $? = 1 ] && pass || fail "hourgate at 02:00 is not 1"
+finish
