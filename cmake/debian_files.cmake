@@ -92,7 +92,7 @@ endfunction()
 # (the MIT licence is "Expat" in DEP-5's names). A static binary also
 # carries code of the C library and of GCC's run-time library, whose
 # licences the file then names.
-function(hourgate_dep5_copyright license out package static)
+function(hourgate_dep5_copyright license out package static libc)
   file(STRINGS "${license}" lines)
   set(body "")
   set(past_copyright FALSE)
@@ -110,20 +110,31 @@ function(hourgate_dep5_copyright license out package static)
   endforeach()
   string(REGEX REPLACE "^ \\.\n" "" body "${body}")
   set(linked "")
+  # A static binary carries the C library's code and libgcc's: musl is
+  # under the MIT licence (Expat), glibc under the LGPL.
+  if(static AND libc STREQUAL "musl")
+    set(libc_authors "the musl libc authors")
+    set(libc_license "Expat and ")
+    set(libc_text "")
+  elseif(static)
+    set(libc_authors "the GNU C Library's authors")
+    set(libc_license "Expat and LGPL-2.1+ and ")
+    set(libc_text "
+License: LGPL-2.1+
+ On Debian systems, the full text of the GNU Lesser General Public License
+ version 2.1 is in /usr/share/common-licenses/LGPL-2.1.
+")
+  endif()
   if(static)
     set(linked "
 Files: usr/bin/hourgate
 Copyright: ${holder}
- the GNU C Library's authors (code linked in statically)
+ ${libc_authors} (code linked in statically)
  the GCC authors (libgcc, linked in statically)
-License: Expat and LGPL-2.1+ and GPL-3+ with GCC-exception-3.1 exception
-Comment: The binary is linked statically. The sources of the C library and
- of libgcc are Debian's, named in the package's Built-Using field.
-
-License: LGPL-2.1+
- On Debian systems, the full text of the GNU Lesser General Public License
- version 2.1 is in /usr/share/common-licenses/LGPL-2.1.
-
+License: ${libc_license}GPL-3+ with GCC-exception-3.1 exception
+Comment: The binary is linked statically with ${libc}. The sources of the C
+ library and of libgcc are Debian's, named in the package's Built-Using field.
+${libc_text}
 License: GPL-3+
  On Debian systems, the full text of the GNU General Public License
  version 3 is in /usr/share/common-licenses/GPL-3. libgcc is under it with

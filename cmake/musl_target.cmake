@@ -50,6 +50,7 @@ set(musl_link_options -static -no-pie -nostdlib ${musl_lib}/crt1.o ${musl_lib}/c
 set(musl_link_libraries ${musl_lib}/libc.a ${libgcc} ${musl_lib}/libc.a ${crtend}
   ${musl_lib}/crtn.o)
 # What the packages' Built-Using and copyright name (cmake/packaging.cmake).
+set(HOURGATE_LIBC musl)
 set(HOURGATE_LIBC_ARCHIVE ${musl_lib}/libc.a)
 
 # Glibc copies of the libraries for the test programs (GoogleTest and the

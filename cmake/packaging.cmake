@@ -102,7 +102,7 @@ install(TARGETS hourgate RUNTIME DESTINATION bin COMPONENT runtime)
 # distribution's own RPM or Debian build files install the binary and the man page
 # and add what its format wants.
 hourgate_dep5_copyright("${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_BINARY_DIR}/copyright" hourgate
-  "${HOURGATE_LINKED_STATICALLY}")
+  "${HOURGATE_LINKED_STATICALLY}" "${HOURGATE_LIBC}")
 install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION share/doc/hourgate
         COMPONENT debian EXCLUDE_FROM_ALL)
 if(HOURGATE_LINKED_STATICALLY)
@@ -155,8 +155,11 @@ if(HOURGATE_LINKED_STATICALLY)
   find_program(DPKG_QUERY dpkg-query)
   set(built_using "")
   if(DPKG_QUERY)
-    execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=libc.a
-      OUTPUT_VARIABLE libc_a OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(libc_a "${HOURGATE_LIBC_ARCHIVE}")
+    if(NOT libc_a)
+      execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=libc.a
+        OUTPUT_VARIABLE libc_a OUTPUT_STRIP_TRAILING_WHITESPACE)
+    endif()
     execute_process(COMMAND ${CMAKE_C_COMPILER} -print-libgcc-file-name
       OUTPUT_VARIABLE libgcc_a OUTPUT_STRIP_TRAILING_WHITESPACE)
     foreach(library IN ITEMS "${libc_a}" "${libgcc_a}")

@@ -7,7 +7,8 @@ if(HOURGATE_SANITIZE)
 else()
   add_test(NAME install_and_package
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install_test.sh
-      ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} "${emulator_line}")
+      ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} "${emulator_line}"
+      ${HOURGATE_LIBC})
 endif()
 set_tests_properties(install_and_package PROPERTIES SKIP_RETURN_CODE 77)
 

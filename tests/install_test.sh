@@ -2,12 +2,14 @@
 # Installs into a temporary prefix, checks the man page, builds the .deb and
 # the .rpm, has lintian and rpmlint look at them, and runs the binary
 # unpacked from each.
-#   install_test.sh BUILD_DIR SOURCE_DIR VERSION [EMULATOR...]
+#   install_test.sh BUILD_DIR SOURCE_DIR VERSION EMULATOR LIBC
+# (EMULATOR may be empty; LIBC is glibc or musl, the C library linked.)
 set -u
 build=$1
 source=$2
 version=$3
 emulator=${4:-}
+libc=${5:-glibc}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$source/tests/lib.sh"
@@ -92,13 +94,22 @@ if [ -n "$deb" ]; then
   report=$(lintian --pedantic --display-info "$deb" 2>/dev/null)
   check "lintian, pedantic, finds nothing: $report" test -z "$(grep -E '^[EWIPX]:' <<<"$report")"
   if file "$work/unpacked/usr/bin/hourgate" | grep -q 'statically linked'; then
-    # glibc and gcc-12 natively; the cross toolchains' own sources in a
-    # cross build.
+    # The C library's source (glibc, or musl) and gcc-12 natively; the
+    # cross toolchains' own sources in a cross build.
     built_using=$(dpkg-deb -f "$deb" Built-Using)
     check "a static .deb names the two sources it carries in Built-Using: $built_using" \
       test "$(grep -o ' (= [^)]*)' <<<"$built_using" | wc -l)" = 2
-    check "its copyright file names the C library's licence" \
-      grep -q '^License: LGPL-2.1+$' "$work/unpacked/usr/share/doc/hourgate/copyright"
+    copyright=$work/unpacked/usr/share/doc/hourgate/copyright
+    if [ "$libc" = musl ]; then
+      check "Built-Using names musl: $built_using" grep -q '^musl (= ' <<<"$built_using"
+      check "the copyright file names musl's licence (Expat) and libgcc's, and no LGPL" \
+        bash -c "grep -qx 'License: Expat and GPL-3+ with GCC-exception-3.1 exception' '$copyright' &&
+          grep -q 'the musl libc authors' '$copyright' && ! grep -q LGPL '$copyright'"
+    else
+      check "Built-Using names no musl: $built_using" bash -c "! grep -q musl <<<'$built_using'"
+      check "its copyright file names the C library's licence" \
+        grep -q '^License: LGPL-2.1+$' "$copyright"
+    fi
     check "it says why it is static" test -f "$work/unpacked/usr/share/lintian/overrides/hourgate"
   else
     check "a dynamic .deb has no Built-Using" test -z "$(dpkg-deb -f "$deb" Built-Using)"
