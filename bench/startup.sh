@@ -4,10 +4,18 @@
 # memory, and wall time with hyperfine where it is installed.
 #
 #   bench/startup.sh [--check] [--instructions-only] [BINARY]
+#   bench/startup.sh --libraries [--goals] [GLIBC_BINARY MUSL_BINARY]
 #
 # --check fails when hourgate takes more than 1.20 times the floor's
 # instructions on the debug path, or more than 1.15 on the usage path.
+# --libraries measures the glibc and the musl binary, each against its own
+# C library's floor and both against the exit-only program
+# (bench/libraries.sh); --goals then fails when a goal is not met.
 set -euo pipefail
+if [ "${1:-}" = --libraries ]; then
+  shift
+  exec bash "$(dirname "$0")/libraries.sh" "$@"
+fi
 check=0
 instructions_only=0
 binary=""
