@@ -25,6 +25,11 @@ set(HOURGATE_PLATFORM_TERMINAL_SOURCES
   platform/cp437.cc
   platform/terminal_screen.cc)
 
+# The zone rules (TZif files and TZ rule strings): pure, at the top of
+# platform/ so that any system with POSIX zones can use them; POSIX does.
+set(HOURGATE_PLATFORM_ZONE_SOURCES
+  platform/zone_rules.cc)
+
 # One list a system, each from its own folder.
 set(HOURGATE_POSIX_SOURCES
   platform/posix/system-posix.cc
@@ -63,6 +68,7 @@ set(HOURGATE_UNIT_TEST_SOURCES
   front/exit_status_test.cc
   front/hourgate_test.cc)
 set(HOURGATE_POSIX_UNIT_TEST_SOURCES
+  platform/zone_rules_test.cc
   platform/posix/zone-posix_test.cc
   platform/posix/environment-posix_test.cc
   platform/posix/output-posix_test.cc)

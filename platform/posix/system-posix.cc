@@ -9,9 +9,9 @@
 #include "platform/posix/environment-posix.h"
 #include "platform/posix/output-posix.h"
 #include "platform/posix/signals-posix.h"
+#include "platform/posix/zone-posix.h"
 #include "platform/system.h"
 #include "platform/terminal_screen.h"
-#include "platform/posix/zone-posix.h"
 
 namespace hourgate {
 namespace {
@@ -43,32 +43,12 @@ class PosixSystem final : public System {
   std::optional<ClockReading> TimeOfDay() override {
     timespec now{};
     if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
-    int zone_fd = -1;
-    const ZoneCheck zone = CheckZone(Env().tz, Env().tzdir, &zone_fd);
-    if (zone == ZoneCheck::kUnreadable) return std::nullopt;
-    if (zone == ZoneCheck::kRule) ReadZoneAsRule();
-    if (zone == ZoneCheck::kFile) {
-      // A zone that TZ names is read through the checked descriptor, so
-      // that nobody can swap the path in between. The system's own zone
-      // (/etc/localtime, no TZ) is the administrator's file, which no
-      // caller can swap: the C library opens it by its path.
-      if (Env().tz != nullptr) {
-        ReadZoneFile(zone_fd);
-      } else {
-        close(zone_fd);
-      }
-    }
-    if (zone == ZoneCheck::kUtc) {
-      // Worked out here: even gmtime_r has the C library load the zone.
-      const long long of_day = (now.tv_sec % 86400 + 86400) % 86400;
-      return ClockReading{static_cast<int>(of_day / 3600),
-                          static_cast<int>(of_day / 60 % 60),
-                          static_cast<int>(of_day % 60)};
-    }
-    tm local{};
-    if (localtime_r(&now.tv_sec, &local) == nullptr) return std::nullopt;
-    return ClockReading{local.tm_hour, local.tm_min,
-                        local.tm_sec > 59 ? 59 : local.tm_sec};
+    WallClock wall;
+    if (!ReadLocalClock(Env().tz, Env().tzdir, now.tv_sec, &wall)) return std::nullopt;
+    // An inserted leap second shows as the :59 that it repeats.
+    const int64_t of_day = (wall.seconds % 86400 + 86400) % 86400;
+    return ClockReading{static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
+                        static_cast<int>(of_day % 60)};
   }
 
   Screen* ScreenOnStdout() override { return on_terminal_ ? &screen_ : nullptr; }

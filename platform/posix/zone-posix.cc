@@ -3,19 +3,17 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <initializer_list>
+#include "platform/posix/system_calls-posix.h"
 
 namespace hourgate {
+
 namespace {
 
 constexpr char kDefaultZone[] = "/etc/localtime";
 constexpr char kZoneFolder[] = "/usr/share/zoneinfo";
-// Every path under it fails with ENOTDIR, on every POSIX system.
-constexpr char kNoZoneFolder[] = "/dev/null";
 
 // Appends text at out[at]; false when it does not fit with a NUL.
 bool Put(char* out, size_t size, size_t& at, const char* text) {
@@ -27,53 +25,48 @@ bool Put(char* out, size_t size, size_t& at, const char* text) {
   return true;
 }
 
-// The TZif header: "TZif", a version byte, 15 unused, six 32-bit counts.
-constexpr size_t kHeaderSize = 44;
-
-struct Counts {
-  int64_t isut, isstd, leap, time, type, chars;
-};
-
-bool ReadHeader(int64_t offset, ReadAt read_at, void* context, unsigned char& version,
-                Counts& counts) {
-  unsigned char h[kHeaderSize];
-  if (!read_at(context, offset, h, sizeof h)) return false;
-  if (h[0] != 'T' || h[1] != 'Z' || h[2] != 'i' || h[3] != 'f') return false;
-  version = h[4];
-  if (version != 0 && (version < '2' || version > '4')) return false;
-  int64_t n[6];
-  for (int i = 0; i < 6; ++i) {
-    const unsigned char* b = h + 20 + 4 * i;
-    n[i] = int64_t{b[0]} << 24 | int64_t{b[1]} << 16 | int64_t{b[2]} << 8 | b[3];
-  }
-  counts = {n[0], n[1], n[2], n[3], n[4], n[5]};
-  return counts.type >= 1 && counts.chars >= 1 &&
-         (counts.isut == 0 || counts.isut == counts.type) &&
-         (counts.isstd == 0 || counts.isstd == counts.type);
-}
-
-// The length of a data block of these counts, with times of time_size bytes.
-int64_t DataSize(const Counts& c, int time_size) {
-  return c.time * time_size + c.time + c.type * 6 + c.chars + c.leap * (time_size + 4) +
-         c.isstd + c.isut;
-}
-
-bool ReadFromFd(void* context, int64_t offset, unsigned char* out, size_t size) {
-  const int fd = *static_cast<int*>(context);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pread(fd, out + done, size - done, static_cast<off_t>(offset) + done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;  // an error (EIO), or the file ends early
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool IsRelative(const char* tz) {
   if (tz == nullptr) return false;  // /etc/localtime
   if (*tz == ':') ++tz;
   return *tz != '/';
+}
+
+bool Utc(int64_t utc, WallClock* out) {
+  *out = WallClock{utc, false};
+  return true;
+}
+
+// TZ read as a rule; a name that does not even start as one is UTC.
+bool ByRule(const char* tz, int64_t utc, WallClock* out) {
+  if (*tz == ':') ++tz;
+  size_t size = 0;
+  while (tz[size] != '\0') ++size;
+  switch (WallClockByRule(tz, size, utc, out)) {
+    case RuleRead::kRead:
+      return true;
+    case RuleRead::kNoRule:
+      return Utc(utc, out);
+    case RuleRead::kMalformed:
+      break;
+  }
+  return false;
+}
+
+// The whole file into buffer, by reads that an interrupting signal only
+// repeats; false on a read error or when the file holds more than fits.
+bool ReadWhole(int fd, unsigned char* buffer, size_t capacity,
+               size_t& size) {
+  size = 0;
+  for (;;) {
+    unsigned char past_end;
+    unsigned char* const into = size < capacity ? buffer + size : &past_end;
+    const ssize_t n = g_sys.read(fd, into, size < capacity ? capacity - size : 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (size == capacity) return false;  // larger than any zone
+    size += static_cast<size_t>(n);
+  }
 }
 
 }  // namespace
@@ -90,134 +83,46 @@ bool ZoneFilePath(const char* tz, const char* tzdir, char* out, size_t size) {
          Put(out, size, at, "/") && Put(out, size, at, tz);
 }
 
-bool IsWholeZoneFile(int64_t file_size, ReadAt read_at, void* context) {
-  if (file_size < static_cast<int64_t>(kHeaderSize) || file_size > kMaxZoneFileSize) {
-    return false;
-  }
-  unsigned char version = 0;
-  Counts counts{};
-  if (!ReadHeader(0, read_at, context, version, counts)) return false;
-  const int64_t first_end = static_cast<int64_t>(kHeaderSize) + DataSize(counts, 4);
-  if (version == 0) return first_end == file_size;
-  // Version 2 and later: a second header and block with 64-bit times, then
-  // a footer, a newline, a rule string and a newline, at the very end.
-  unsigned char second_version = 0;
-  if (first_end + static_cast<int64_t>(kHeaderSize) > file_size ||
-      !ReadHeader(first_end, read_at, context, second_version, counts)) {
-    return false;
-  }
-  const int64_t footer = first_end + static_cast<int64_t>(kHeaderSize) + DataSize(counts, 8);
-  const int64_t footer_size = file_size - footer;
-  unsigned char text[512];
-  if (footer_size < 2 || footer_size > static_cast<int64_t>(sizeof text)) return false;
-  if (!read_at(context, footer, text, static_cast<size_t>(footer_size))) return false;
-  if (text[0] != '\n' || text[footer_size - 1] != '\n') return false;
-  for (int64_t i = 1; i + 1 < footer_size; ++i) {
-    if (text[i] == '\n') return false;
-  }
-  return true;
-}
-
-ZoneCheck CheckZone(const char* tz, const char* tzdir, int* fd) {
-  *fd = -1;
+bool ReadLocalClock(const char* tz, const char* tzdir, int64_t utc, WallClock* out) {
   const bool relative = IsRelative(tz);
   char path[PATH_MAX];
   // A name too long for a path is no file: for a relative name, a rule.
   if (!ZoneFilePath(tz, tzdir, path, sizeof path)) {
-    return relative ? ZoneCheck::kRule : ZoneCheck::kUtc;
+    return relative ? ByRule(tz, utc, out) : Utc(utc, out);
   }
-  if (path[0] == '\0') return ZoneCheck::kUtc;
-  // One lookup of the path: opened without waiting (a FIFO opens at once,
-  // a terminal does not become the controlling one) and without following
-  // a final link to a device; then looked at through the descriptor.
-  struct stat named{};
-  if (stat(path, &named) != 0) {
-    // A relative name that finds no file, for whatever reason (missing,
-    // a folder that cannot be searched, a loop of links), is a rule.
-    if (relative) return ZoneCheck::kRule;
-    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return ZoneCheck::kUtc;
-    return ZoneCheck::kUnreadable;
+  if (path[0] == '\0') return Utc(utc, out);
+  struct stat named {};
+  if (g_sys.stat(path, &named) != 0) {
+    // A relative name that finds no file, for whatever reason (missing, a
+    // folder that cannot be searched, a loop of links), is a rule.
+    if (relative) return ByRule(tz, utc, out);
+    // An absolute name: where the system says that no file can be, there
+    // is no zone, and the time is UTC; a file that may be there but
+    // cannot be reached (a loop of links, no permission) is unreadable.
+    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return Utc(utc, out);
+    return false;
   }
-  if (!S_ISREG(named.st_mode)) return relative ? ZoneCheck::kRule : ZoneCheck::kUtc;
-  const int opened = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (opened < 0) return ZoneCheck::kUnreadable;
-  struct stat file{};
-  if (fstat(opened, &file) != 0 || !S_ISREG(file.st_mode)) {
-    // Swapped for something else since the look: never read.
-    close(opened);
-    return relative ? ZoneCheck::kRule : ZoneCheck::kUtc;
-  }
-  int context = opened;
-  if (!IsWholeZoneFile(file.st_size, &ReadFromFd, &context)) {
-    close(opened);
-    return ZoneCheck::kUnreadable;
-  }
-  *fd = opened;
-  return ZoneCheck::kFile;
+  // A FIFO, a terminal or a device is never opened: it could make the run
+  // wait, eat the caller's input, or do what opening that device does.
+  if (!S_ISREG(named.st_mode)) return relative ? ByRule(tz, utc, out) : Utc(utc, out);
+  if (named.st_size > static_cast<off_t>(kMaxZoneFileSize)) return false;  // never read
+  int fd;
+  do {
+    fd = g_sys.open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  // The program's own buffer, on the stack: it costs no data segment, and
+  // the stack's first pages are the process's from its start.
+  unsigned char buffer[kMaxZoneFileSize];
+  size_t size = 0;
+  struct stat opened {};
+  // What was opened must be the regular file that was looked at; anything
+  // swapped in since is closed unread.
+  const bool read = g_sys.fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                    opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+                    ReadWhole(fd, buffer, sizeof buffer, size);
+  g_sys.close(fd);
+  return read && WallClockByZoneFile(buffer, size, utc, out);
 }
-
-namespace {
-
-// Puts the entry (a "TZ=..." that lives as long as the process) in place
-// of every TZ entry of the environment, without setenv's copy of the
-// whole environment on the heap: a list of pointers of the program's own.
-void PutZoneEntry(char* entry) {
-  static char* variables[4096];
-  constexpr size_t kRoom = sizeof variables / sizeof variables[0] - 2;
-  size_t n = 0;
-  bool put = false;
-  for (char** v = environ; v != nullptr && *v != nullptr; ++v) {
-    const char* e = *v;
-    if (e[0] == 'T' && e[1] == 'Z' && e[2] == '=') {
-      if (!put) variables[n++] = entry;
-      put = true;
-      continue;
-    }
-    if (n == kRoom) {  // an environment this large takes the long way
-      setenv("TZ", entry + 3, 1);
-      return;
-    }
-    variables[n++] = *v;
-  }
-  if (!put) variables[n++] = entry;
-  variables[n] = nullptr;
-  environ = variables;
-}
-
-}  // namespace
-
-bool ReadZoneFile(int fd) {
-  // Kept open for the C library, which reopens it by this name.
-  static char entry[64];
-  for (const char* folder : {"/proc/self/fd/", "/dev/fd/"}) {
-    char* const name = entry + 3;  // after "TZ="
-    entry[0] = 'T';
-    entry[1] = 'Z';
-    entry[2] = '=';
-    size_t at = 0;
-    name[at++] = ':';
-    char digits[16];
-    size_t d = 0;
-    for (unsigned v = static_cast<unsigned>(fd);; v /= 10) {
-      digits[d++] = static_cast<char>('0' + v % 10);
-      if (v < 10) break;
-    }
-    for (const char* c = folder; *c != '\0'; ++c) name[at++] = *c;
-    while (d > 0) name[at++] = digits[--d];
-    name[at] = '\0';
-    struct stat through{}, direct{};
-    // The name must lead to the very file that was checked.
-    if (stat(name + 1, &through) == 0 && fstat(fd, &direct) == 0 &&
-        through.st_dev == direct.st_dev && through.st_ino == direct.st_ino) {
-      PutZoneEntry(entry);
-      return true;
-    }
-  }
-  return false;
-}
-
-void ReadZoneAsRule() { setenv("TZDIR", kNoZoneFolder, 1); }
-
-
 
 }  // namespace hourgate

@@ -1,10 +1,18 @@
 #include "platform/posix/zone-posix.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
+
+#include "platform/posix/system_calls-posix.h"
+#include "tests/tzif_file.h"
 
 namespace hourgate {
 namespace {
@@ -36,78 +44,263 @@ TEST(ZoneFilePath, NamesTheFileTheCLibraryReads) {
   }
 }
 
+// A path that fits to the byte, with its NUL, is written; one byte less
+// and nothing is written past the end.
 TEST(ZoneFilePath, RefusesAPathThatDoesNotFit) {
-  char path[16];
-  EXPECT_FALSE(ZoneFilePath("Europe/Paris", "/zones", path, sizeof path));
-  EXPECT_TRUE(ZoneFilePath("Europe/Paris", "/z", path, sizeof path));
+  char path[20];
+  EXPECT_FALSE(ZoneFilePath("Europe/Paris", "/zones", path, 16));
+  std::memset(path, '#', sizeof path);
+  EXPECT_TRUE(ZoneFilePath("Europe/Paris", "/z", path, 16));  // 15 bytes and the NUL
   EXPECT_STREQ(path, "/z/Europe/Paris");
+  std::memset(path, '#', sizeof path);
+  EXPECT_FALSE(ZoneFilePath("Europe/Paris", "/z", path, 15));
+  EXPECT_EQ(path[15], '#') << "written past the end";
+  std::memset(path, '#', sizeof path);
+  EXPECT_FALSE(ZoneFilePath("/z/Europe/Paris", nullptr, path, 15));
+  EXPECT_EQ(path[15], '#') << "written past the end";
 }
 
-// A TZif file built here: one header and block (version 1), or two and
-// a footer (version 2).
-std::string ZoneFile(char version, uint32_t times, uint32_t types, uint32_t chars,
-                     const std::string& footer = "\nJST-9\n") {
-  auto header = [&](std::string& out) {
-    out += "TZif";
-    out += version;
-    out.append(15, '\0');
-    for (const uint32_t n : {types, types, 0u, times, types, chars}) {
-      for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(n >> shift);
-    }
+// A file system of one path in place of the layer's file calls, with a
+// fault at a chosen step. Each test sets it up whole.
+struct FakeFiles {
+  std::string path = "/zones/Asia/Tokyo";
+  std::string bytes;
+  mode_t mode = S_IFREG | 0644;
+  int stat_errno = 0;          // stat fails with it
+  mode_t opened_mode = 0;      // not 0: the path became this between stat and open
+  ino_t opened_inode = 0;      // not 0: another file was swapped in
+  int open_errno = 0;
+  int open_interrupted = 0;    // EINTR from the first opens
+  int read_interrupted = 0;    // EINTR from the first reads
+  int read_errno = 0;          // a read fails with it, after the first piece
+  size_t piece = 1000;         // the most one read returns
+  off_t reported_size = -1;    // st_size when not the bytes' own
+  // What happened.
+  int stats = 0, opens = 0, opened = 0, reads = 0, closes = 0;
+  size_t at = 0;
+};
+FakeFiles g_files;
+
+constexpr int kFakeFd = 7;
+
+void UseFakeFiles() {
+  g_sys.stat = [](const char* path, struct stat* out) {
+      ++g_files.stats;
+      if (path != g_files.path) {
+        errno = ENOENT;
+        return -1;
+      }
+      if (g_files.stat_errno != 0) {
+        errno = g_files.stat_errno;
+        return -1;
+      }
+      *out = {};
+      out->st_mode = g_files.mode;
+      out->st_dev = 1;
+      out->st_ino = 2;
+      out->st_size = g_files.reported_size >= 0 ? g_files.reported_size
+                                                : static_cast<off_t>(g_files.bytes.size());
+      return 0;
+    };
+  g_sys.open = [](const char* path, int flags, mode_t) {
+      ++g_files.opens;
+      EXPECT_EQ(path, g_files.path);
+      EXPECT_NE(flags & O_NONBLOCK, 0) << "an open that could wait";
+      EXPECT_NE(flags & O_NOCTTY, 0) << "an open that could take a terminal";
+      if (g_files.open_interrupted > 0) {
+        --g_files.open_interrupted;
+        errno = EINTR;
+        return -1;
+      }
+      if (g_files.open_errno != 0) {
+        errno = g_files.open_errno;
+        return -1;
+      }
+      ++g_files.opened;
+      return kFakeFd;
+    };
+  g_sys.fstat = [](int fd, struct stat* out) {
+      EXPECT_EQ(fd, kFakeFd);
+      *out = {};
+      out->st_mode = g_files.opened_mode != 0 ? g_files.opened_mode : g_files.mode;
+      out->st_dev = 1;
+      out->st_ino = g_files.opened_inode != 0 ? g_files.opened_inode : 2;
+      out->st_size = static_cast<off_t>(g_files.bytes.size());
+      return 0;
+    };
+  g_sys.read = [](int fd, void* out, size_t size) -> ssize_t {
+      ++g_files.reads;
+      EXPECT_EQ(fd, kFakeFd);
+      EXPECT_TRUE(S_ISREG(g_files.opened_mode != 0 ? g_files.opened_mode : g_files.mode))
+          << "read from what is no regular file";
+      if (g_files.read_interrupted > 0) {
+        --g_files.read_interrupted;
+        errno = EINTR;
+        return -1;
+      }
+      if (g_files.read_errno != 0 && g_files.at > 0) {
+        errno = g_files.read_errno;
+        return -1;
+      }
+      const size_t n = std::min({size, g_files.piece, g_files.bytes.size() - g_files.at});
+      std::memcpy(out, g_files.bytes.data() + g_files.at, n);
+      g_files.at += n;
+      return static_cast<ssize_t>(n);
+    };
+  g_sys.close = [](int fd) {
+      ++g_files.closes;
+      EXPECT_EQ(fd, kFakeFd);
+      return 0;
+    };
+}
+
+constexpr int64_t kNow = 1'780'000'000;  // June 2026
+const std::string kTokyo = test::TzifFile({.transitions = {-1'000'000'000}, .offsets = {0, 9 * 3600}});
+
+// The offset east of UTC that the zone gives, or nothing for no time.
+std::optional<int64_t> OffsetOf(const char* tz) {
+  WallClock clock;
+  if (!ReadLocalClock(tz, "/zones", kNow, &clock)) return std::nullopt;
+  return clock.seconds - kNow;
+}
+
+class ReadLocalClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_files = FakeFiles{};
+    g_files.bytes = kTokyo;
+    UseFakeFiles();
+  }
+  // Every open is closed, whatever the outcome.
+  void TearDown() override { EXPECT_EQ(g_files.opened, g_files.closes); }
+
+ private:
+  const SavedSystemCalls saved_;
+};
+
+TEST_F(ReadLocalClockTest, ReadsTheFileOnceThroughReadsThatAreInterrupted) {
+  g_files.read_interrupted = 3;
+  g_files.open_interrupted = 2;
+  g_files.piece = 7;  // short reads
+  EXPECT_EQ(OffsetOf("Asia/Tokyo"), 9 * 3600);
+  EXPECT_EQ(g_files.stats, 1);
+  EXPECT_EQ(g_files.opens, 3);  // two interrupted, then the one open
+  EXPECT_EQ(g_files.closes, 1);
+  EXPECT_EQ(g_files.at, kTokyo.size());
+}
+
+// A path that turns into a FIFO, a terminal or another file between its
+// lookup and its opening is closed unread: no time, never UTC.
+TEST_F(ReadLocalClockTest, PathThatChangesBeforeItOpensIsClosedUnread) {
+  struct Case {
+    const char* what;
+    mode_t mode;
+    ino_t inode;
   };
-  std::string out;
-  header(out);
-  out.append(times * 5 + types * 6 + chars + types * 2, 'x');
-  if (version == '\0') return out;
-  header(out);
-  out.append(times * 9 + types * 6 + chars + types * 2, 'y');
-  return out + footer;
-}
-
-bool IsWhole(const std::string& file) {
-  struct Reader {
-    static bool At(void* context, int64_t offset, unsigned char* out, size_t size) {
-      const std::string& f = *static_cast<const std::string*>(context);
-      if (offset < 0 || static_cast<size_t>(offset) + size > f.size()) return false;
-      std::memcpy(out, f.data() + offset, size);
-      return true;
+  for (const Case& c : {Case{"a FIFO", S_IFIFO | 0600, 0}, Case{"a terminal", S_IFCHR | 0600, 0},
+                        Case{"a folder", S_IFDIR | 0700, 0}, Case{"another file", 0, 99}}) {
+    for (const char* tz : {"Asia/Tokyo", ":/zones/Asia/Tokyo"}) {
+      SetUp();
+      g_files.opened_mode = c.mode;
+      g_files.opened_inode = c.inode;
+      EXPECT_EQ(OffsetOf(tz), std::nullopt) << c.what << " " << tz;
+      EXPECT_EQ(g_files.reads, 0) << c.what;
+      EXPECT_EQ(g_files.closes, 1) << c.what;
     }
-  };
-  std::string copy = file;
-  return IsWholeZoneFile(static_cast<int64_t>(copy.size()), &Reader::At, &copy);
+  }
 }
 
-TEST(IsWholeZoneFile, TakesWholeFilesOnly) {
-  const std::string v2 = ZoneFile('2', 3, 2, 8);
-  EXPECT_TRUE(IsWhole(v2));
-  EXPECT_TRUE(IsWhole(ZoneFile('\0', 3, 2, 8)));
-  EXPECT_TRUE(IsWhole(ZoneFile('3', 0, 1, 4)));
-  EXPECT_FALSE(IsWhole(""));
-  EXPECT_FALSE(IsWhole(v2.substr(0, 43)));             // not even a header
-  EXPECT_FALSE(IsWhole(v2.substr(0, 100)));            // cut short
-  EXPECT_FALSE(IsWhole(v2.substr(0, v2.size() - 1)));  // the footer's newline lost
-  EXPECT_FALSE(IsWhole(v2 + "padding"));               // past the end
-  EXPECT_FALSE(IsWhole("TZjf" + v2.substr(4)));        // magic
-  EXPECT_FALSE(IsWhole(ZoneFile('5', 3, 2, 8)));       // no such version
-  EXPECT_FALSE(IsWhole(ZoneFile('2', 3, 0, 8)));       // no local time type
-  EXPECT_FALSE(IsWhole(ZoneFile('2', 3, 2, 0)));       // no abbreviation
-  EXPECT_FALSE(IsWhole(ZoneFile('2', 3, 2, 8, "\nJST\n-9\n")));
-  EXPECT_FALSE(IsWhole(ZoneFile('2', 3, 2, 8, "JST-9\n")));
-  // Counts that promise more than the file holds, even absurdly much.
-  std::string huge = v2;
-  huge[20 + 12] = '\x7f';
-  EXPECT_FALSE(IsWhole(huge));
+// What is no regular file is never opened: an absolute name then is UTC,
+// a relative one a rule.
+TEST_F(ReadLocalClockTest, WhatIsNoRegularFileIsNeverOpened) {
+  for (const mode_t mode : {S_IFIFO | 0600, S_IFCHR | 0600, S_IFDIR | 0700, S_IFSOCK | 0600}) {
+    SetUp();
+    g_files.mode = mode;
+    EXPECT_EQ(OffsetOf(":/zones/Asia/Tokyo"), 0) << mode;
+    EXPECT_EQ(g_files.opens, 0) << mode;
+    SetUp();
+    g_files.mode = mode;
+    g_files.path = "/zones/JST-9";
+    EXPECT_EQ(OffsetOf("JST-9"), 9 * 3600) << mode;
+    EXPECT_EQ(g_files.opens, 0) << mode;
+  }
 }
 
-TEST(IsWholeZoneFile, RefusesAFileLargerThanAnyZone) {
-  struct Never {
-    static bool At(void*, int64_t, unsigned char*, size_t) {
-      ADD_FAILURE() << "a file too large was read";
-      return false;
-    }
+// Only "no file can be there" makes an absolute name UTC; a lookup that
+// fails for another reason gives no time. A relative name that finds no
+// file, for whatever reason, is a rule.
+TEST_F(ReadLocalClockTest, LookupFailures) {
+  struct Case {
+    int error;
+    std::optional<int64_t> absolute;
   };
-  EXPECT_FALSE(IsWholeZoneFile(kMaxZoneFileSize + 1, &Never::At, nullptr));
-  EXPECT_FALSE(IsWholeZoneFile(int64_t{1} << 30, &Never::At, nullptr));
+  for (const Case& c : {Case{ENOENT, 0}, Case{ENOTDIR, 0}, Case{ENAMETOOLONG, 0},
+                        Case{ELOOP, std::nullopt}, Case{EACCES, std::nullopt},
+                        Case{EIO, std::nullopt}}) {
+    SetUp();
+    g_files.stat_errno = c.error;
+    EXPECT_EQ(OffsetOf(":/zones/Asia/Tokyo"), c.absolute) << strerror(c.error);
+    SetUp();
+    g_files.stat_errno = c.error;
+    g_files.path = "/zones/JST-9";
+    EXPECT_EQ(OffsetOf("JST-9"), 9 * 3600) << strerror(c.error);
+    EXPECT_EQ(g_files.opens, 0);
+  }
+}
+
+// A file that cannot be opened or read whole gives no time, never UTC.
+TEST_F(ReadLocalClockTest, FileThatCannotBeReadGivesNoTime) {
+  for (const int error : {EMFILE, ENFILE, EACCES, ENOMEM}) {
+    SetUp();
+    g_files.open_errno = error;
+    EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt) << strerror(error);
+  }
+  for (const int error : {EIO, EAGAIN, EISDIR}) {
+    SetUp();
+    g_files.read_errno = error;
+    EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt) << strerror(error);
+    EXPECT_EQ(g_files.closes, 1);
+  }
+  SetUp();
+  g_files.bytes = kTokyo.substr(0, kTokyo.size() - 1);
+  EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt) << "cut short";
+}
+
+// A file larger than any zone: refused unread by its size, and refused
+// when it grows past the buffer after the lookup.
+TEST_F(ReadLocalClockTest, FileLargerThanTheBufferGivesNoTime) {
+  g_files.reported_size = static_cast<off_t>(kMaxZoneFileSize) + 1;
+  EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt);
+  EXPECT_EQ(g_files.opens, 0);
+  SetUp();
+  g_files.bytes = kTokyo + std::string(kMaxZoneFileSize, '\n');
+  g_files.reported_size = static_cast<off_t>(kTokyo.size());
+  g_files.piece = 4096;
+  EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt);
+  SetUp();
+  // Exactly as large as the buffer: read whole, then refused as no zone.
+  g_files.bytes = std::string(kMaxZoneFileSize, 'x');
+  g_files.piece = 65536;
+  EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt);
+  EXPECT_EQ(g_files.at, kMaxZoneFileSize);
+}
+
+// TZ's own forms: unset is /etc/localtime, empty UTC, a rule read as one,
+// a name that is no rule UTC, a rule that goes wrong no time.
+TEST_F(ReadLocalClockTest, TheFormsOfTz) {
+  g_files.path = "/etc/localtime";
+  EXPECT_EQ(OffsetOf(nullptr), 9 * 3600);
+  EXPECT_EQ(OffsetOf(""), 0);
+  EXPECT_EQ(OffsetOf(":"), 0);
+  EXPECT_EQ(OffsetOf("EST5EDT"), -4 * 3600);
+  EXPECT_EQ(OffsetOf(":EST5EDT"), -4 * 3600);
+  EXPECT_EQ(OffsetOf("<+0545>-5:45"), 5 * 3600 + 45 * 60);
+  EXPECT_EQ(OffsetOf("Europe/Nowhere"), 0);
+  EXPECT_EQ(OffsetOf("EST5EDT,M3.2.0"), std::nullopt);
+  EXPECT_EQ(OffsetOf(std::string(5000, 'A').c_str()), 0) << "a name too long for a path";
+  const std::string long_rule = "<" + std::string(5000, 'A') + ">-9";
+  EXPECT_EQ(OffsetOf(long_rule.c_str()), 9 * 3600);
+  EXPECT_EQ(OffsetOf(("/" + std::string(5000, 'A')).c_str()), 0);
 }
 
 }  // namespace

@@ -1,0 +1,359 @@
+#include "platform/zone_rules.h"
+
+namespace hourgate {
+namespace {
+
+constexpr int64_t kDay = 86400;
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t year, int month, int day) {
+  year -= month <= 2;
+  const int64_t era = FloorDiv(year, 400);
+  const int64_t of_era = year - era * 400;
+  const int64_t of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  return era * 146097 + of_era * 365 + of_era / 4 - of_era / 100 + of_year - 719468;
+}
+
+int64_t YearOfDay(int64_t days) {
+  const int64_t z = days + 719468;
+  const int64_t era = FloorDiv(z, 146097);
+  const int64_t of_era = z - era * 146097;
+  const int64_t year_of_era = (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;
+  const int64_t of_year = of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const int64_t shifted_month = (5 * of_year + 2) / 153;  // 0 is March
+  return year_of_era + era * 400 + (shifted_month >= 10);
+}
+
+bool IsLeapYear(int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// 0 is Sunday; 1970-01-01 was a Thursday.
+int64_t WeekdayOf(int64_t days) { return (days % 7 + 7 + 4) % 7; }
+
+// The bytes of a rule as they are read.
+struct Cursor {
+  const char* at;
+  const char* end;
+  char Peek() const { return at == end ? '\0' : *at; }
+  bool Take(char c) {
+    if (Peek() != c || at == end) return false;
+    ++at;
+    return true;
+  }
+};
+
+// A zone name: three or more letters, or three or more letters, digits,
+// "+" and "-" between "<" and ">".
+bool ReadName(Cursor& c) {
+  const bool quoted = c.Take('<');
+  const char* const start = c.at;
+  while (c.at != c.end &&
+         (IsAlpha(*c.at) || (quoted && (IsDigit(*c.at) || *c.at == '+' || *c.at == '-')))) {
+    ++c.at;
+  }
+  const bool long_enough = c.at - start >= 3;
+  return quoted ? long_enough && c.Take('>') : long_enough;
+}
+
+bool ReadNumber(Cursor& c, int most_digits, int64_t& value) {
+  value = 0;
+  int digits = 0;
+  for (; digits < most_digits && IsDigit(c.Peek()); ++digits, ++c.at) {
+    value = value * 10 + (*c.at - '0');
+  }
+  return digits > 0;
+}
+
+// [+|-]hh[:mm[:ss]] with the hours at most most_hours; in seconds.
+bool ReadClock(Cursor& c, int64_t most_hours, int64_t& seconds) {
+  const bool negative = c.Take('-');
+  if (!negative) c.Take('+');
+  int64_t hours = 0, minutes = 0, secs = 0;
+  if (!ReadNumber(c, 3, hours) || hours > most_hours) return false;
+  if (c.Take(':')) {
+    if (!ReadNumber(c, 2, minutes) || minutes > 59) return false;
+    if (c.Take(':') && (!ReadNumber(c, 2, secs) || secs > 59)) return false;
+  }
+  seconds = hours * 3600 + minutes * 60 + secs;
+  if (negative) seconds = -seconds;
+  return true;
+}
+
+// A day of change: Jn (1 to 365, February 29 never counted), n (0 to 365,
+// counting it) or Mm.w.d (day d of week w of month m, week 5 the last),
+// then the local time of day of the change, 02:00 unless given.
+struct ChangeDate {
+  char kind = 'M';
+  int64_t month = 0, week = 0, day = 0;  // day: of the year, or of the week
+  int64_t time = 7200;
+};
+
+bool ReadDate(Cursor& c, ChangeDate& date) {
+  if (c.Take('J')) {
+    date.kind = 'J';
+    if (!ReadNumber(c, 3, date.day) || date.day < 1 || date.day > 365) return false;
+  } else if (IsDigit(c.Peek())) {
+    date.kind = 'n';
+    if (!ReadNumber(c, 3, date.day) || date.day > 365) return false;
+  } else if (c.Take('M')) {
+    date.kind = 'M';
+    if (!ReadNumber(c, 2, date.month) || date.month < 1 || date.month > 12 || !c.Take('.') ||
+        !ReadNumber(c, 1, date.week) || date.week < 1 || date.week > 5 || !c.Take('.') ||
+        !ReadNumber(c, 1, date.day) || date.day > 6) {
+      return false;
+    }
+  } else {
+    return false;
+  }
+  // Signed and past 24 hours, as zone files' rules may be.
+  return !c.Take('/') || ReadClock(c, 167, date.time);
+}
+
+// The day (since the epoch) on which a change falls in a year.
+int64_t DayOfChange(int64_t year, const ChangeDate& date) {
+  const int64_t january_1 = DaysFromCivil(year, 1, 1);
+  if (date.kind == 'n') return january_1 + date.day;
+  if (date.kind == 'J') return january_1 + date.day - 1 + (IsLeapYear(year) && date.day >= 60);
+  const int m = static_cast<int>(date.month);
+  const int64_t first = DaysFromCivil(year, m, 1);
+  const int64_t length = DaysFromCivil(year + (m == 12), m == 12 ? 1 : m + 1, 1) - first;
+  int64_t day = first + (date.day - WeekdayOf(first) + 7) % 7 + 7 * (date.week - 1);
+  while (day >= first + length) day -= 7;
+  return day;
+}
+
+// A rule: offsets east of UTC in seconds, and the daylight dates.
+struct Rule {
+  int64_t standard = 0;
+  int64_t daylight = 0;
+  bool has_daylight = false;
+  ChangeDate start, end;  // into daylight time, back to standard time
+};
+
+RuleRead ParseRule(const char* text, size_t size, Rule& rule) {
+  Cursor c{text, text + size};
+  int64_t west = 0;
+  // TZ's offsets count west of UTC, hours 0 to 24.
+  if (!ReadName(c) || !ReadClock(c, 24, west)) return RuleRead::kNoRule;
+  rule = Rule{};
+  rule.standard = -west;
+  if (c.at == c.end) return RuleRead::kRead;
+  if (!ReadName(c)) return RuleRead::kMalformed;
+  rule.has_daylight = true;
+  rule.daylight = rule.standard + 3600;
+  const char next = c.Peek();
+  if (next == '+' || next == '-' || IsDigit(next)) {
+    if (!ReadClock(c, 24, west)) return RuleRead::kMalformed;
+    rule.daylight = -west;
+  }
+  if (c.at == c.end) {
+    // No dates: the United States' since 2007, as most systems default.
+    rule.start = ChangeDate{'M', 3, 2, 0, 7200};
+    rule.end = ChangeDate{'M', 11, 1, 0, 7200};
+    return RuleRead::kRead;
+  }
+  if (!c.Take(',') || !ReadDate(c, rule.start) || !c.Take(',') || !ReadDate(c, rule.end) ||
+      c.at != c.end) {
+    return RuleRead::kMalformed;
+  }
+  return RuleRead::kRead;
+}
+
+// The offset of the rule at utc. The changes of the years around utc's
+// are looked at, so a change whose local date falls in another year than
+// its UTC one is still found; the latest change at or before utc decides,
+// and at a tie the change into daylight time (a year-round daylight rule).
+int64_t OffsetByRule(const Rule& rule, int64_t utc) {
+  if (!rule.has_daylight) return rule.standard;
+  const int64_t year = YearOfDay(FloorDiv(utc, kDay));
+  bool daylight = false;
+  bool found = false;
+  int64_t latest = 0;
+  for (int64_t y = year - 1; y <= year + 1; ++y) {
+    const int64_t end = DayOfChange(y, rule.end) * kDay + rule.end.time - rule.daylight;
+    const int64_t start = DayOfChange(y, rule.start) * kDay + rule.start.time - rule.standard;
+    if (end <= utc && (!found || end >= latest)) {
+      latest = end;
+      daylight = false;
+      found = true;
+    }
+    if (start <= utc && (!found || start >= latest)) {
+      latest = start;
+      daylight = true;
+      found = true;
+    }
+  }
+  return daylight ? rule.daylight : rule.standard;
+}
+
+// TZif: "TZif", a version byte, 15 unused, six big-endian 32-bit counts.
+constexpr size_t kHeaderSize = 44;
+
+int64_t Signed32(const unsigned char* b) {
+  const uint32_t u = uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+  return static_cast<int32_t>(u);
+}
+
+int64_t Signed64(const unsigned char* b) {
+  uint64_t u = 0;
+  for (int i = 0; i < 8; ++i) u = u << 8 | b[i];
+  return static_cast<int64_t>(u);
+}
+
+struct Header {
+  unsigned char version = 0;
+  uint64_t isut = 0, isstd = 0, leap = 0, time = 0, type = 0, chars = 0;
+};
+
+bool ReadHeader(const unsigned char* bytes, size_t size, uint64_t offset, Header& h) {
+  if (offset > size || size - offset < kHeaderSize) return false;
+  const unsigned char* b = bytes + offset;
+  if (b[0] != 'T' || b[1] != 'Z' || b[2] != 'i' || b[3] != 'f') return false;
+  h.version = b[4];
+  if (h.version != 0 && (h.version < '2' || h.version > '4')) return false;
+  uint64_t n[6];
+  for (int i = 0; i < 6; ++i) n[i] = static_cast<uint32_t>(Signed32(b + 20 + 4 * i));
+  h.isut = n[0];
+  h.isstd = n[1];
+  h.leap = n[2];
+  h.time = n[3];
+  h.type = n[4];
+  h.chars = n[5];
+  return h.type >= 1 && h.chars >= 1 && (h.isut == 0 || h.isut == h.type) &&
+         (h.isstd == 0 || h.isstd == h.type);
+}
+
+// The length of a data block: the transition times and their types, the
+// types (6 bytes each), the abbreviations, the leap records (a time and a
+// 4-byte correction), the standard and UT indicators.
+uint64_t BlockSize(const Header& h, uint64_t time_size) {
+  return h.time * time_size + h.time + h.type * 6 + h.chars + h.leap * (time_size + 4) +
+         h.isstd + h.isut;
+}
+
+struct Block {
+  const unsigned char* data;
+  Header header;
+  uint64_t time_size;
+  int64_t TimeAt(const unsigned char* b) const {
+    return time_size == 4 ? Signed32(b) : Signed64(b);
+  }
+  const unsigned char* Times() const { return data; }
+  const unsigned char* TypeIndexes() const { return data + header.time * time_size; }
+  const unsigned char* Types() const { return TypeIndexes() + header.time; }
+  const unsigned char* Leaps() const { return Types() + header.type * 6 + header.chars; }
+  const unsigned char* Indicators() const { return Leaps() + header.leap * (time_size + 4); }
+  int64_t Transition(uint64_t i) const { return TimeAt(Times() + i * time_size); }
+  int64_t LeapTime(uint64_t i) const { return TimeAt(Leaps() + i * (time_size + 4)); }
+  int64_t LeapCorrection(uint64_t i) const {
+    return Signed32(Leaps() + i * (time_size + 4) + time_size);
+  }
+  int64_t Offset(uint64_t type) const { return Signed32(Types() + type * 6); }
+};
+
+// Every index points inside, times ascend, flags are 0 or 1, and each
+// leap correction is one second from the one before (version 4 may start
+// its table anywhere and repeat the last correction, its expiry).
+bool IsConsistent(const Block& b) {
+  const Header& h = b.header;
+  for (uint64_t i = 0; i < h.time; ++i) {
+    if (b.TypeIndexes()[i] >= h.type) return false;
+    if (i > 0 && b.Transition(i) <= b.Transition(i - 1)) return false;
+  }
+  for (uint64_t t = 0; t < h.type; ++t) {
+    const unsigned char* type = b.Types() + t * 6;
+    if (b.Offset(t) == INT32_MIN || type[4] > 1 || type[5] >= h.chars) return false;
+  }
+  for (uint64_t i = 0; i < h.leap; ++i) {
+    const int64_t step = b.LeapCorrection(i) - (i == 0 ? 0 : b.LeapCorrection(i - 1));
+    const bool version_4 = h.version >= '4';
+    const bool allowed = step == 1 || step == -1 || (version_4 && i == 0) ||
+                         (version_4 && i > 0 && i + 1 == h.leap && step == 0);
+    if (!allowed) return false;
+    if (i > 0 && b.LeapTime(i) <= b.LeapTime(i - 1)) return false;
+  }
+  for (uint64_t i = 0; i < h.isstd + h.isut; ++i) {
+    if (b.Indicators()[i] > 1) return false;
+  }
+  return true;
+}
+
+// The leap seconds at utc: the correction in force, and whether utc is an
+// inserted one.
+void ApplyLeapSeconds(const Block& b, int64_t utc, WallClock& clock) {
+  for (uint64_t i = b.header.leap; i-- > 0;) {
+    if (b.LeapTime(i) > utc) continue;
+    const int64_t correction = b.LeapCorrection(i);
+    clock.seconds -= correction;
+    clock.leap_second =
+        b.LeapTime(i) == utc && correction > (i == 0 ? 0 : b.LeapCorrection(i - 1));
+    return;
+  }
+}
+
+}  // namespace
+
+RuleRead WallClockByRule(const char* text, size_t size, int64_t utc, WallClock* out) {
+  Rule rule;
+  const RuleRead read = ParseRule(text, size, rule);
+  if (read == RuleRead::kRead) *out = WallClock{utc + OffsetByRule(rule, utc), false};
+  return read;
+}
+
+bool WallClockByZoneFile(const unsigned char* bytes, size_t size, int64_t utc, WallClock* out) {
+  if (size > kMaxZoneFileSize) return false;
+  Header first;
+  if (!ReadHeader(bytes, size, 0, first)) return false;
+  const uint64_t first_end = kHeaderSize + BlockSize(first, 4);
+  if (first_end > size) return false;
+  Block block{bytes + kHeaderSize, first, 4};
+  const char* footer = nullptr;
+  size_t footer_size = 0;
+  if (first.version == 0) {
+    if (first_end != size) return false;
+  } else {
+    // Version 2 and later: a second header and block with 64-bit times,
+    // then "\n", a rule or nothing, "\n", at the very end.
+    Header second;
+    if (!ReadHeader(bytes, size, first_end, second) || second.version == 0) return false;
+    const uint64_t second_end = first_end + kHeaderSize + BlockSize(second, 8);
+    if (second_end > size || size - second_end < 2) return false;
+    block = Block{bytes + first_end + kHeaderSize, second, 8};
+    footer = reinterpret_cast<const char*>(bytes + second_end + 1);
+    footer_size = size - second_end - 2;
+    if (footer[-1] != '\n' || footer[footer_size] != '\n') return false;
+    for (size_t i = 0; i < footer_size; ++i) {
+      if (footer[i] == '\n') return false;
+    }
+  }
+  if (!IsConsistent(block)) return false;
+  Rule rule;
+  if (footer_size > 0 && ParseRule(footer, footer_size, rule) != RuleRead::kRead) return false;
+
+  const uint64_t count = block.header.time;
+  int64_t offset = 0;
+  if (count == 0 || utc < block.Transition(0)) {
+    // Before the first transition, or with none: the footer's rule when
+    // there are no transitions at all, else the first type.
+    offset = count == 0 && footer_size > 0 ? OffsetByRule(rule, utc) : block.Offset(0);
+  } else if (utc >= block.Transition(count - 1) && footer_size > 0) {
+    offset = OffsetByRule(rule, utc);
+  } else {
+    uint64_t low = 0, high = count;  // the last transition at or before utc
+    while (high - low > 1) {
+      const uint64_t middle = low + (high - low) / 2;
+      (block.Transition(middle) <= utc ? low : high) = middle;
+    }
+    offset = block.Offset(block.TypeIndexes()[low]);
+  }
+  WallClock clock{utc + offset, false};
+  ApplyLeapSeconds(block, utc, clock);
+  *out = clock;
+  return true;
+}
+
+}  // namespace hourgate

@@ -1,0 +1,456 @@
+// The zone rules against a real oracle: the C library's own localtime_r
+// (used here only, never by the program), for every zone file of the
+// system at every transition and a second each side, from 1900 to 2100,
+// and at random instants; and for rule strings of every form.
+#include "platform/zone_rules.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/tzif_file.h"
+
+namespace hourgate {
+namespace {
+
+constexpr int64_t k1900 = -2208988800;
+constexpr int64_t k1971 = 31536000;
+constexpr int64_t k2100 = 4102444800;
+const char kZoneFolder[] = "/usr/share/zoneinfo";
+
+// The C library's wall clock at t under the TZ now set, as seconds of the
+// local calendar (a leap second's :60 counts as the next second). Counted
+// here from the fields: the library's timegm would take a zone's leap
+// seconds out once more.
+int64_t OracleWall(int64_t t) {
+  const time_t at = static_cast<time_t>(t);
+  tm local{};
+  if (localtime_r(&at, &local) == nullptr) return INT64_MIN;
+  int64_t year = local.tm_year + 1900;
+  const int64_t month = local.tm_mon + 1;
+  year -= month <= 2;  // days since 1970 of the date, by whole eras
+  const int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int64_t of_era = year - era * 400;
+  const int64_t of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + local.tm_mday - 1;
+  const int64_t days = era * 146097 + of_era * 365 + of_era / 4 - of_era / 100 + of_year - 719468;
+  return days * 86400 + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+int64_t OracleOffset(int64_t t) { return OracleWall(t) - t; }
+
+// Instants where the oracle's offset changes, found by a weekly walk and
+// then halving, from first to last: enough for rules, which never change
+// twice in a week.
+std::vector<int64_t> OracleChanges(int64_t first, int64_t last) {
+  std::vector<int64_t> changes;
+  constexpr int64_t kWeek = 7 * 86400;
+  int64_t before = OracleOffset(first);
+  for (int64_t t = first; t < last; t += kWeek) {
+    const int64_t next = OracleOffset(t + kWeek);
+    if (next == before) continue;
+    int64_t low = t, high = t + kWeek;  // offset(low) == before != offset(high)
+    while (high - low > 1) {
+      const int64_t middle = low + (high - low) / 2;
+      (OracleOffset(middle) == before ? low : high) = middle;
+    }
+    changes.push_back(high);
+    before = next;
+  }
+  return changes;
+}
+
+// Sets TZ for the oracle; TZDIR names a folder with no files, so that a
+// rule's name is never found as a zone file and a rule without dates
+// takes the library's built-in dates rather than a posixrules file.
+class OracleZone {
+ public:
+  explicit OracleZone(const std::string& tz) {
+    char name[] = "/tmp/hourgate-zone-rules-XXXXXX";
+    empty_ = mkdtemp(name);
+    setenv("TZDIR", empty_.c_str(), 1);
+    setenv("TZ", tz.c_str(), 1);
+    tzset();
+  }
+  ~OracleZone() {
+    unsetenv("TZ");
+    unsetenv("TZDIR");
+    tzset();
+    rmdir(empty_.c_str());
+  }
+
+ private:
+  std::string empty_;
+};
+
+using test::TzifFile;
+using test::TzifParts;
+
+std::optional<WallClock> ClockOf(const std::string& file, int64_t utc) {
+  WallClock clock;
+  if (!WallClockByZoneFile(reinterpret_cast<const unsigned char*>(file.data()), file.size(), utc,
+                           &clock)) {
+    return std::nullopt;
+  }
+  return clock;
+}
+
+// Whole files of every version, read to the offset they give.
+TEST(WallClockByZoneFile, ReadsEveryVersion) {
+  struct Case {
+    const char* what;
+    TzifParts parts;
+    int64_t utc;
+    int64_t offset;
+  };
+  const Case cases[] = {
+      {"version 1", {.version = '\0', .transitions = {100}, .offsets = {3600, 7200}}, 150, 3600},
+      {"version 1, before its transition",
+       {.version = '\0', .transitions = {100, 200}, .offsets = {3600, 7200}}, 150, 3600},
+      {"version 1, after it", {.version = '\0', .transitions = {100, 200}, .offsets = {3600, 7200}},
+       250, 7200},
+      {"version 2, the footer", {.version = '2'}, 1'700'000'000, 9 * 3600},
+      {"version 3", {.version = '3', .footer = "\n<+0545>-5:45\n"}, 0, 5 * 3600 + 45 * 60},
+      {"version 4", {.version = '4', .footer = "\nEST5EDT,M3.2.0,M11.1.0\n"},
+       1'780'000'000 /* June 2026 */, -4 * 3600},
+      {"an empty footer: the last type",
+       {.transitions = {100, 200}, .offsets = {3600, 7200}, .footer = "\n\n"}, 1'000'000, 7200},
+      {"before the first transition: the first type",
+       {.transitions = {100, 200}, .offsets = {3600, 7200}}, -5'000'000'000, 3600},
+      {"between transitions", {.transitions = {100, 200, 300}, .offsets = {3600, 7200}}, 299, 7200},
+      {"at the last transition: the footer", {.transitions = {100, 200}, .offsets = {3600, 7200}},
+       200, 9 * 3600},
+  };
+  for (const Case& c : cases) {
+    const std::optional<WallClock> clock = ClockOf(TzifFile(c.parts), c.utc);
+    ASSERT_TRUE(clock.has_value()) << c.what;
+    EXPECT_EQ(clock->seconds - c.utc, c.offset) << c.what;
+  }
+}
+
+// Leap records are a time and a correction, 8 bytes in version 1's block
+// and 12 in the 64-bit one: the clock takes the correction out, and at an
+// inserted leap second shows its :60.
+TEST(WallClockByZoneFile, TakesLeapSecondsOut) {
+  for (const char version : {'\0', '2', '4'}) {
+    const std::string file = TzifFile({.version = version,
+                                       .offsets = {0},
+                                       .leaps = {{1000, 1}, {2001, 2}},
+                                       .footer = "\nUTC0\n"});
+    struct Point {
+      int64_t utc, seconds;
+      bool leap_second;
+    };
+    for (const Point& p : {Point{999, 999, false}, Point{1000, 999, true}, Point{1001, 1000, false},
+                           Point{2001, 1999, true}, Point{5000, 4998, false}}) {
+      const std::optional<WallClock> clock = ClockOf(file, p.utc);
+      ASSERT_TRUE(clock.has_value()) << int{version};
+      EXPECT_EQ(clock->seconds, p.seconds) << int{version} << " at " << p.utc;
+      EXPECT_EQ(clock->leap_second, p.leap_second) << int{version} << " at " << p.utc;
+    }
+  }
+  // A removed leap second is no inserted one.
+  const std::optional<WallClock> clock =
+      ClockOf(TzifFile({.offsets = {0}, .leaps = {{1000, 1}, {2000, 0}}, .footer = "\n\n"}), 2000);
+  ASSERT_TRUE(clock.has_value());
+  EXPECT_EQ(clock->seconds, 2000);
+  EXPECT_FALSE(clock->leap_second);
+}
+
+// Anything but one whole, consistent file is refused: never a time read
+// from bytes that were not checked.
+TEST(WallClockByZoneFile, RefusesAllButWholeConsistentFiles) {
+  const std::string v1 = TzifFile({.version = '\0', .transitions = {100}});
+  const std::string v2 = TzifFile({.transitions = {100, 200}, .offsets = {3600, 7200}});
+  auto spoiled = [](std::string file, size_t at, char byte) {
+    file[at] = byte;
+    return file;
+  };
+  const std::string v2_first_block = TzifFile({.version = '\0', .transitions = {100, 200},
+                                               .offsets = {3600, 7200}});
+  const size_t second = v2_first_block.size();  // where the 64-bit block's header starts
+  const size_t second_data = second + 44;
+  struct Case {
+    const char* what;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"a version 1 file padded by a byte", v1 + '\0'},
+      {"a version 1 file one byte short", v1.substr(0, v1.size() - 1)},
+      {"a one-byte footer", TzifFile({.footer = "\n"})},
+      {"no footer", TzifFile({.footer = ""})},
+      {"a footer without its last newline", TzifFile({.footer = "\nJST-9"})},
+      {"a footer without its first newline", TzifFile({.footer = "JST-9\n"})},
+      {"a footer of two lines", TzifFile({.footer = "\nJST\n-9\n"})},
+      {"a footer that is no rule", TzifFile({.footer = "\nJapan\n"})},
+      {"a footer whose rule goes wrong", TzifFile({.footer = "\nEST5EDT,M3.2.0\n"})},
+      {"padded past the footer", v2 + "x"},
+      {"a wrong magic", "TZjf" + v2.substr(4)},
+      {"version 5", spoiled(v2, 4, '5')},
+      {"version 1 spelled '1'", spoiled(v2, 4, '1')},
+      {"a second header of version 1", spoiled(v2, second + 4, '\0')},
+      {"no local time type", spoiled(v2, 20 + 16 + 3, '\0')},
+      {"a count that promises far more", spoiled(v2, 20 + 12, '\x7f')},
+      {"a transition to a type that is not there", spoiled(v2, second_data + 16 + 1, '\x02')},
+      {"times that go back", spoiled(v2, second_data + 8 + 7, '\x10')},
+      {"an abbreviation past the characters", spoiled(v2, second_data + 18 + 5, '\x04')},
+      {"daylight that is neither 0 nor 1", spoiled(v2, second_data + 18 + 4, '\x02')},
+      {"a standard indicator that is neither 0 nor 1", spoiled(v2, v2.size() - 11, '\x02')},
+      {"an offset of -2^31",
+       TzifFile({.offsets = {INT32_MIN}, .footer = "\n\n"})},
+      {"leap corrections two apart", TzifFile({.leaps = {{1000, 1}, {2000, 3}}})},
+      {"a first leap correction of 2 before version 4", TzifFile({.leaps = {{1000, 2}}})},
+      {"leap seconds that go back", TzifFile({.leaps = {{2000, 1}, {1000, 2}}})},
+      {"larger than any zone", v2 + std::string(kMaxZoneFileSize, ' ')},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(ClockOf(c.file, 150).has_value()) << c.what;
+  // Version 4 may start its leap table anywhere and repeat its last
+  // correction (the table's expiry).
+  EXPECT_TRUE(ClockOf(TzifFile({.version = '4', .leaps = {{1000, 27}, {2000, 27}}}), 150).has_value());
+  // Cut anywhere, or one byte longer, a whole file is refused.
+  for (size_t size = 0; size < v2.size(); ++size) {
+    EXPECT_FALSE(ClockOf(v2.substr(0, size), 150).has_value()) << size;
+  }
+  for (size_t size = 0; size < v1.size(); ++size) {
+    EXPECT_FALSE(ClockOf(v1.substr(0, size), 150).has_value()) << size;
+  }
+  EXPECT_TRUE(ClockOf(v2, 150).has_value());
+  EXPECT_TRUE(ClockOf(v1, 150).has_value());
+}
+
+TEST(WallClockByRule, TellsARuleFromNoRuleAndFromAMalformedOne) {
+  struct Case {
+    const char* text;
+    RuleRead read;
+  };
+  const Case cases[] = {
+      {"JST-9", RuleRead::kRead},
+      {"<+0330>-3:30", RuleRead::kRead},
+      {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", RuleRead::kRead},
+      {"EST5EDT", RuleRead::kRead},
+      {"EST5EDT4,M3.2.0/2:00:00,M11.1.0/2:00:00", RuleRead::kRead},
+      {"EST5EDT,0/0,J365/25", RuleRead::kRead},
+      {"AAA3BBB,J60/167,300/-167", RuleRead::kRead},
+      {"HGT+23:59:59", RuleRead::kRead},
+      {"UTC0", RuleRead::kRead},
+      {"", RuleRead::kNoRule},
+      {"UTC", RuleRead::kNoRule},           // a name, no offset
+      {"Europe/Nowhere", RuleRead::kNoRule},
+      {"ES5", RuleRead::kNoRule},           // a name of two letters
+      {"<AB>5", RuleRead::kNoRule},
+      {"EST25", RuleRead::kNoRule},         // past 24 hours
+      {"EST5:60", RuleRead::kNoRule},
+      {"EST5ED", RuleRead::kMalformed},
+      {"EST5EDT,M3.2.0", RuleRead::kMalformed},  // no end
+      {"EST5EDT,M13.2.0,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.6.0,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.2.7,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,J0,J365", RuleRead::kMalformed},
+      {"EST5EDT,0,366", RuleRead::kMalformed},
+      {"EST5EDT,M3.2.0/168,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.2.0,M11.1.0x", RuleRead::kMalformed},
+      {"EST5EDT25", RuleRead::kMalformed},
+      {"EST5 ", RuleRead::kMalformed},
+  };
+  for (const Case& c : cases) {
+    WallClock clock;
+    EXPECT_EQ(WallClockByRule(c.text, strlen(c.text), 0, &clock), c.read) << c.text;
+  }
+}
+
+// Rules of every form, beside the library's reading of the same string,
+// from 1971 (the C library works out rules of earlier years wrongly) to
+// 2100: at random instants and a second around each change.
+TEST(WallClockByRule, AgreesWithTheCLibrary) {
+  const char* const rules[] = {
+      "JST-9",
+      "<+0545>-5:45",
+      "HGT+23:59:59",
+      "EST5EDT",  // no dates: the United States' own
+      "EST5EDT,M3.2.0,M11.1.0",
+      "CET-1CEST,M3.5.0,M10.5.0/3",
+      "AEST-10AEDT,M10.1.0,M4.1.0/3",          // southern: daylight over new year
+      "IST-1GMT0,M10.5.0,M3.5.0/1",            // daylight that is negative
+      "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1",      // negative times of day
+      "EET-2EEST,M4.5.5/0,M10.5.4/24",         // 24:00, week 5
+      "<-04>4<-03>,M9.1.6/24,M4.1.6/24",
+      "NZST-12NZDT,M9.5.0,M4.1.0/3",
+      "LHST-10:30LHDT-11,M10.1.0,M4.1.0",      // half an hour of daylight
+      "AAA3BBB,J60/2:00:01,J300/100",          // Jn, past 24 hours
+      "CCC-4:15:30DDD-5,59/0,299/167",         // zero-based n, 167 hours
+      "EEE2FFF,J1/0,J31/0",
+      "GGG+2HHH+1,M2.5.0,M12.5.6/12",
+  };
+  std::mt19937_64 random(20261225);
+  for (const char* rule : rules) {
+    OracleZone zone(rule);
+    std::vector<int64_t> instants = OracleChanges(k1971 + 86400 * 7, k2100);
+    const size_t changes = instants.size();
+    // From 1971 to 2100, two changes a year for a rule with daylight time.
+    if (std::strchr(rule, ',') != nullptr || std::strcmp(rule, "EST5EDT") == 0) {
+      EXPECT_GE(changes, 2u * 128) << rule;
+    }
+    for (size_t i = 0; i < changes; ++i) {
+      instants.push_back(instants[i] - 1);
+      instants.push_back(instants[i] + 1);
+    }
+    for (int i = 0; i < 2000; ++i) {
+      instants.push_back(k1971 + 86400 * 7 +
+                         static_cast<int64_t>(random() % uint64_t(k2100 - k1971 - 86400 * 14)));
+    }
+    int mismatches = 0;
+    for (const int64_t t : instants) {
+      WallClock clock;
+      ASSERT_EQ(WallClockByRule(rule, strlen(rule), t, &clock), RuleRead::kRead) << rule;
+      const int64_t oracle = OracleWall(t);
+      if (clock.seconds != oracle && ++mismatches <= 3) {
+        ADD_FAILURE() << rule << " at " << t << ": " << clock.seconds - t << " s east, the C library "
+                      << oracle - t;
+      }
+      EXPECT_FALSE(clock.leap_second);
+    }
+    EXPECT_EQ(mismatches, 0) << rule << " (" << changes << " changes, " << instants.size()
+                             << " instants)";
+  }
+}
+
+// A year-round daylight rule (dates that meet at new year) is daylight
+// all year, new year's night included.
+TEST(WallClockByRule, YearRoundDaylightStaysDaylightOverNewYear) {
+  const char rule[] = "EST5EDT,0/0,J365/25";
+  for (const int64_t t : {int64_t{1767225600} /* 2026-01-01 00:00 UTC */, int64_t{1767243600} - 1,
+                          int64_t{1767243600}, int64_t{1782000000}}) {
+    WallClock clock;
+    ASSERT_EQ(WallClockByRule(rule, sizeof rule - 1, t, &clock), RuleRead::kRead);
+    EXPECT_EQ(clock.seconds - t, -4 * 3600) << t;
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string bytes;
+  FILE* in = fopen(path.c_str(), "rb");
+  if (in == nullptr) return bytes;
+  char chunk[4096];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+  fclose(in);
+  return bytes;
+}
+
+void FindZoneFiles(const std::string& folder, std::vector<std::string>& out) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = folder + "/" + name;
+    struct stat s {};
+    if (stat(path.c_str(), &s) != 0) continue;
+    if (S_ISDIR(s.st_mode)) {
+      FindZoneFiles(path, out);
+    } else if (S_ISREG(s.st_mode)) {
+      out.push_back(path);
+    }
+  }
+  closedir(dir);
+}
+
+// The transition and leap second times a zone file holds, read here on
+// their own: the 64-bit block of a version 2 or later file, else the
+// 32-bit one.
+std::vector<int64_t> TransitionsOf(const std::string& file) {
+  auto count = [&](size_t at) {
+    const auto* b = reinterpret_cast<const unsigned char*>(file.data() + at);
+    return uint64_t{b[0]} << 24 | uint64_t{b[1]} << 16 | uint64_t{b[2]} << 8 | b[3];
+  };
+  auto block = [&](size_t at, size_t time_size) {
+    return count(at + 32) * (time_size + 1) + count(at + 36) * 6 + count(at + 40) +
+           count(at + 28) * (time_size + 4) + count(at + 24) + count(at + 20);
+  };
+  size_t header = 0, time_size = 4;
+  if (file[4] != '\0') {
+    header = 44 + block(0, 4);
+    time_size = 8;
+  }
+  auto time_at = [&](size_t at) {
+    uint64_t v = 0;
+    for (size_t k = 0; k < time_size; ++k) v = v << 8 | static_cast<unsigned char>(file[at + k]);
+    return time_size == 4 ? int64_t{static_cast<int32_t>(v)} : static_cast<int64_t>(v);
+  };
+  std::vector<int64_t> times;
+  const uint64_t transitions = count(header + 32);
+  for (uint64_t i = 0; i < transitions; ++i) times.push_back(time_at(header + 44 + i * time_size));
+  // The leap seconds too: the clock at each and around it.
+  const size_t leaps = header + 44 + transitions * (time_size + 1) + count(header + 36) * 6 +
+                       count(header + 40);
+  for (uint64_t i = 0; i < count(header + 28); ++i) {
+    times.push_back(time_at(leaps + i * (time_size + 4)));
+  }
+  return times;
+}
+
+// Every zone file of the system, each content once: its transitions and
+// the changes of its footer's rule up to 2100, a second each side, and
+// random instants from 1900 to 2100.
+TEST(WallClockByZoneFile, AgreesWithTheCLibraryForEverySystemZone) {
+  std::vector<std::string> paths;
+  FindZoneFiles(kZoneFolder, paths);
+  if (paths.empty()) GTEST_SKIP() << kZoneFolder << " holds no zone files (Debian package tzdata)";
+  std::set<std::string> seen;
+  std::mt19937_64 random(1243);
+  int zones = 0;
+  int64_t checked = 0, leap_seconds = 0;
+  for (const std::string& path : paths) {
+    const std::string file = ReadFile(path);
+    if (file.compare(0, 4, "TZif") != 0 || !seen.insert(file).second) continue;
+    ++zones;
+    OracleZone zone(":" + path);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+    std::vector<int64_t> instants;
+    const std::vector<int64_t> transitions = TransitionsOf(file);
+    int64_t last = k1900;
+    for (const int64_t t : transitions) {
+      if (t < k1900 || t > k2100) continue;
+      for (const int64_t d : {-1, 0, 1}) instants.push_back(t + d);
+      last = std::max(last, t);
+    }
+    if (file.find(',', file.rfind('\n', file.size() - 2)) != std::string::npos) {
+      for (const int64_t t : OracleChanges(last + 1, k2100)) {
+        for (const int64_t d : {-1, 0, 1}) instants.push_back(t + d);
+      }
+    }
+    for (int i = 0; i < 200; ++i) {
+      instants.push_back(k1900 + static_cast<int64_t>(random() % uint64_t(k2100 - k1900)));
+    }
+    int mismatches = 0;
+    for (const int64_t t : instants) {
+      WallClock clock;
+      ASSERT_TRUE(WallClockByZoneFile(bytes, file.size(), t, &clock)) << path;
+      leap_seconds += clock.leap_second;
+      const int64_t oracle = OracleWall(t);
+      if (clock.seconds + clock.leap_second != oracle && ++mismatches <= 2) {
+        ADD_FAILURE() << path << " at " << t << ": " << clock.seconds - t << " s, the C library "
+                      << oracle - t;
+      }
+    }
+    checked += static_cast<int64_t>(instants.size());
+    EXPECT_EQ(mismatches, 0) << path;
+  }
+  EXPECT_GT(zones, 0);
+  std::printf("%d zone files, %lld instants, %lld of them leap seconds\n", zones,
+              static_cast<long long>(checked), static_cast<long long>(leap_seconds));
+}
+
+}  // namespace
+}  // namespace hourgate
