@@ -337,37 +337,156 @@ TEST(Hostile, ZoneFileThatIsNotWholeIsAnError) {
   EXPECT_TRUE(r.out.starts_with(kNoClock)) << r.out.substr(0, 60);
 }
 
-// The zone's path is looked up once and the file read through that one
-// descriptor: a link flipped between a zone file and a FIFO while runs go
-// on never makes one wait on the FIFO.
+std::string ReadWholeFile(const std::string& path) {
+  std::string bytes;
+  FILE* in = fopen(path.c_str(), "rb");
+  if (in == nullptr) return bytes;
+  for (int c; (c = fgetc(in)) != EOF;) bytes += static_cast<char>(c);
+  fclose(in);
+  return bytes;
+}
+
+const std::string kTokyo = "/usr/share/zoneinfo/Asia/Tokyo";  // UTC+9, no DST
+
+// The window around Tokyo's time now, and around UTC's: inside in both.
+std::vector<std::string> WindowsAroundTokyoAndUtcNow() {
+  std::vector<std::string> args = WindowAroundUtcNow(9 * 60);
+  args.pop_back();  // its "/D"
+  for (const std::string& word : WindowAroundUtcNow()) args.push_back(word);
+  return args;
+}
+
+// Every run's verdict while a flipper races it: the zone's own (1 here),
+// or the error form; never another zone's, never a silent UTC.
+void ExpectTheZonesVerdictOrTheError(const RunResult& r, const std::string& what,
+                                     int& errors) {
+  if (r.out.starts_with(kNoClock)) {
+    ++errors;
+    EXPECT_EQ(r.exit_code, 0) << what;
+  } else {
+    EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << what;
+    EXPECT_EQ(r.exit_code, 1) << what;
+  }
+  EXPECT_FALSE(r.timed_out) << what;
+  EXPECT_EQ(r.err, "") << what;
+}
+
+// A link flipped between a zone file and a FIFO while runs go on: no run
+// ever waits on the FIFO, and every run gives Tokyo's verdict, the FIFO's
+// (UTC, which the windows make the same) or the error form for a path
+// that changed between its lookup and its opening.
 TEST(Hostile, ZoneSwappedForAFifoNeverHangs) {
-  const std::string tokyo = "/usr/share/zoneinfo/Asia/Tokyo";
-  if (access(tokyo.c_str(), R_OK) != 0) GTEST_SKIP() << tokyo << " is not installed (tzdata)";
+  if (access(kTokyo.c_str(), R_OK) != 0) GTEST_SKIP() << kTokyo << " is not installed (tzdata)";
   Scratch scratch;
   const std::string fifo = scratch.Fifo("fifo");
   const std::string link = scratch.path() + "/zone", next = scratch.path() + "/next";
-  ASSERT_EQ(symlink(tokyo.c_str(), link.c_str()), 0);
+  ASSERT_EQ(symlink(kTokyo.c_str(), link.c_str()), 0);
   std::atomic<bool> done{false};
   std::thread flipper([&] {
     for (bool to_fifo = true; !done; to_fifo = !to_fifo) {
       unlink(next.c_str());
-      if (symlink((to_fifo ? fifo : tokyo).c_str(), next.c_str()) == 0) {
+      if (symlink((to_fifo ? fifo : kTokyo).c_str(), next.c_str()) == 0) {
         rename(next.c_str(), link.c_str());
       }
     }
   });
-  int hung = 0;
+  int errors = 0;
   for (int i = 0; i < 300; ++i) {
-    const RunResult r = RunProgram(kProgram, {.args = {"00:00", "23:59"},
+    const RunResult r = RunProgram(kProgram, {.args = WindowsAroundTokyoAndUtcNow(),
                                               .env = {"TZ=:" + link},
                                               .timeout_ms = 3000});
-    if (r.timed_out) ++hung;
-    EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1) << i;
-    EXPECT_EQ(r.err, "") << i;
+    ExpectTheZonesVerdictOrTheError(r, "run " + std::to_string(i), errors);
   }
   done = true;
   flipper.join();
-  EXPECT_EQ(hung, 0);
+  std::printf("%d of 300 runs met a path that changed under them\n", errors);
+}
+
+// A zone file rewritten in place (truncated, then written again in two
+// halves) while runs go on: a run reads it once, so it sees the whole
+// file, or a part that fails the check and gives the error form; never
+// the UTC verdict that a second reading of a half-written file gave.
+TEST(Hostile, ZoneFileRewrittenInPlaceNeverGivesUtc) {
+  const std::string bytes = ReadWholeFile(kTokyo);
+  if (bytes.empty()) GTEST_SKIP() << kTokyo << " is not installed (tzdata)";
+  Scratch scratch;
+  const std::string zone = scratch.File("flip.tz", bytes);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    while (!done) {
+      const int fd = open(zone.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (fd < 0) continue;
+      const size_t half = bytes.size() / 2;
+      EXPECT_EQ(write(fd, bytes.data(), half), static_cast<ssize_t>(half));
+      EXPECT_EQ(write(fd, bytes.data() + half, bytes.size() - half),
+                static_cast<ssize_t>(bytes.size() - half));
+      close(fd);
+    }
+  });
+  // Inside in Tokyo only: UTC's verdict would be 0 without the error.
+  int errors = 0;
+  for (int i = 0; i < 300; ++i) {
+    const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60),
+                                              .env = {"TZ=:" + zone},
+                                              .timeout_ms = 3000});
+    ExpectTheZonesVerdictOrTheError(r, "run " + std::to_string(i), errors);
+  }
+  done = true;
+  writer.join();
+  std::printf("%d of 300 runs read a file cut short\n", errors);
+}
+
+// The system's zones give their own time: a plain one, its leap-second
+// twin (12-byte leap records; the clock 27 seconds behind, which a window
+// of minutes keeps inside) and a file whose footer's rule is longer than
+// any the C library's reader takes (its limit is 510 bytes).
+TEST(Hostile, ZoneFilesGiveTheirOwnTime) {
+  const std::string bytes = ReadWholeFile(kTokyo);
+  if (bytes.empty()) GTEST_SKIP() << kTokyo << " is not installed (tzdata)";
+  Scratch scratch;
+  const size_t footer = bytes.rfind('\n', bytes.size() - 2);
+  ASSERT_NE(footer, std::string::npos);
+  const std::string long_footer =
+      scratch.File("long", bytes.substr(0, footer) + "\n<" + std::string(600, 'J') + ">-9\n");
+  std::vector<std::string> zones = {"TZ=Asia/Tokyo", "TZ=:" + kTokyo, "TZ=:" + long_footer};
+  if (access("/usr/share/zoneinfo/right/Asia/Tokyo", R_OK) == 0) {
+    zones.push_back("TZ=right/Asia/Tokyo");
+  } else {
+    ADD_FAILURE() << "no right/Asia/Tokyo: tzdata installs the leap-second zones";
+  }
+  for (const std::string& tz : zones) {
+    const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60), .env = {tz}});
+    EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << tz.substr(0, 60);
+    EXPECT_EQ(r.exit_code, 1) << tz.substr(0, 60);
+  }
+}
+
+// An absolute name where no file can be is UTC, as the C library takes
+// it; one whose lookup fails for another reason (a loop of links, no way
+// through a folder) may name a zone that cannot be read: the error form.
+TEST(Hostile, AbsoluteZoneThatFindsNoFile) {
+  Scratch scratch;
+  const std::string loop = scratch.path() + "/loop";
+  ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+  struct Case {
+    std::string tz;
+    bool utc;
+  };
+  const Case cases[] = {
+      {"TZ=:/etc/passwd/x", true},  // under a file that is no folder
+      {"TZ=:" + scratch.path() + "/missing", true},
+      {"TZ=" + scratch.path() + "/missing", true},
+      {"TZ=:" + loop, false},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(), .env = {c.tz}});
+    if (c.utc) {
+      EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << c.tz;
+    } else {
+      EXPECT_TRUE(r.out.starts_with(kNoClock)) << c.tz << ": " << r.out.substr(0, 60);
+      EXPECT_EQ(r.exit_code, 0) << c.tz;
+    }
+  }
 }
 
 // A rule string stays a rule whatever makes the lookup of its name fail:
@@ -417,6 +536,56 @@ TEST(Hostile, ZoneThatCannotBeOpenedIsAnError) {
                             .limits = {{RLIMIT_NOFILE, 3}}});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n");
+}
+
+// The zone takes one descriptor, for as long as it reads the file: the
+// last free one is enough, whichever it is (standard input closed, a
+// descriptor inherited below the limit), and the verdict is the zone's.
+TEST(Hostile, LastFreeDescriptorReadsTheZone) {
+  if (*kNoDescriptorLimit != '\0') GTEST_SKIP() << kNoDescriptorLimit;
+  if (access(kTokyo.c_str(), R_OK) != 0) GTEST_SKIP() << kTokyo << " is not installed (tzdata)";
+  for (int run = 0; run < 3; ++run) {
+    const std::vector<std::string> window = WindowAroundUtcNow(9 * 60);
+    std::string words;
+    for (const std::string& w : window) words += " " + w;
+    struct Case {
+      const char* what;
+      std::string command;
+    };
+    const Case cases[] = {
+        {"ulimit -n 4", "ulimit -n 4; exec " + kProgram + words},
+        {"ulimit -n 5, fd 3 inherited", "ulimit -n 5; exec 3</dev/null; exec " + kProgram + words},
+    };
+    for (const Case& c : cases) {
+      const RunResult r = RunProgram("/bin/sh", {.args = {"-c", c.command},
+                                                 .env = {"TZ=Asia/Tokyo"}});
+      EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << c.what;
+      EXPECT_EQ(r.exit_code, 1) << c.what;
+      EXPECT_EQ(r.err, "") << c.what;
+    }
+    // The shell cannot close standard input under a limit of three.
+    const RunResult r = RunProgram(kProgram, {.args = window,
+                                              .env = {"TZ=Asia/Tokyo"},
+                                              .close_stdin = true,
+                                              .limits = {{RLIMIT_NOFILE, 3}}});
+    EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << "ulimit -n 3, stdin closed";
+    EXPECT_EQ(r.exit_code, 1) << "ulimit -n 3, stdin closed";
+  }
+}
+
+// Under an address-space limit that leaves no room for a heap the zone
+// file is still read, into the program's own buffer: the zone's verdict.
+TEST(Hostile, ZoneIsReadUnderATightAddressLimit) {
+  if (*kNoAddressLimit != '\0') GTEST_SKIP() << kNoAddressLimit;
+  if (access(kTokyo.c_str(), R_OK) != 0) GTEST_SKIP() << kTokyo << " is not installed (tzdata)";
+  for (const std::string& tz : {std::string("TZ=Asia/Tokyo"), std::string("TZ=JST-9")}) {
+    const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60),
+                                              .env = {tz},
+                                              .limits = {{RLIMIT_AS, 2000 << 10}}});
+    EXPECT_EQ(r.signal, 0) << tz;
+    EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << tz;
+    EXPECT_EQ(r.exit_code, 1) << tz;
+  }
 }
 
 // A clock that fails (as a 32-bit one does past 2038) gives no verdict.

@@ -168,6 +168,9 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
     dup2(err_slave >= 0 ? err_slave : err_file, 2);
     if (stdin_fds[0] >= 0) dup2(stdin_fds[0], 0);
     if (options.close_stdin) close(0);
+    // Nothing of the test's own reaches the program: a descriptor limit
+    // then leaves it exactly the descriptors a script's would have.
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
     for (const auto& [resource, value] : options.limits) {
       const rlimit limit{value, value};
       setrlimit(resource, &limit);
