@@ -209,6 +209,49 @@ for shell in "${shells[@]}"; do
   [ $? = 0 ] && pass || fail "the 12:30 recipe matched 12:31 under $shell"
 done
 
+# Days when the clocks change, as the recipe says: the repeated hour
+# matches twice, the skipped hour never. A zone rule puts today's change
+# of the clocks at 02:00 standard time (03:00 summer time back to 02:00,
+# or 02:00 forward to 03:00) and puts now at a chosen standard time.
+# offset_text SECONDS: an offset west of UTC as the rule writes it.
+offset_text() {
+  local seconds=$1 sign=+
+  [ "$seconds" -lt 0 ] && { sign=-; seconds=$(( -seconds )); }
+  printf '%s%02d:%02d:%02d' "$sign" $((seconds / 3600)) $((seconds / 60 % 60)) $((seconds % 60))
+}
+# clocks_change back|forward HH MM: the verdict for 02:00 02:59 when the
+# standard time is now hh:mm on the day of the change.
+clocks_change() {
+  local now standard local_day rule
+  now=$(date -u +%s)
+  standard=$(( ((now % 86400 - (10#$2 * 3600 + 10#$3 * 60)) % 86400 + 86400) % 86400 ))
+  local_day=$(( 10#$(date -u -d "@$((now - standard))" +%j) - 1 ))
+  if [ "$1" = back ]; then   # summer time from the year's first day to today at 03:00
+    rule="XST$(offset_text "$standard")XDT$(offset_text $((standard - 3600))),0/0,$local_day/3"
+  else                       # summer time from today at 02:00 to the year's last day
+    rule="XST$(offset_text "$standard")XDT$(offset_text $((standard - 3600))),$local_day/2,365/23"
+  fi
+  TZ=$rule "$bin/hourgate" 02:00 02:59
+  echo $?
+}
+if [ "$(( 10#$(date -u +%j) ))" -gt 2 ] && [ "$(( 10#$(date -u +%j) ))" -lt 364 ]; then
+  # Going back: 01:00 to 01:59 standard time reads 02:00 to 02:59 summer
+  # time, then 02:00 to 02:59 standard time reads as itself: two hours.
+  for moment in "01 00 1" "01 30 1" "01 59 1" "02 00 1" "02 30 1" "02 59 1" "00 59 0" "03 00 0"; do
+    set -- $moment
+    [ "$(clocks_change back "$1" "$2")" = "$3" ] && pass ||
+      fail "the night the clocks go back, $1:$2 standard time did not give $3"
+  done
+  # Going forward: 02:00 standard time reads 03:00; the hour never comes.
+  for moment in "01 59 0" "02 00 0" "02 30 0" "02 59 0" "01 00 0"; do
+    set -- $moment
+    [ "$(clocks_change forward "$1" "$2")" = "$3" ] && pass ||
+      fail "the night the clocks go forward, $1:$2 standard time did not give $3"
+  done
+else
+  skip "the clock-change checks need a day away from the year's ends"
+fi
+
 # The systemd condition, split as systemd splits it ('...' is one word,
 # $$ a $): 0 inside (the job runs), 1 to 254 outside and after a typo
 # (skipped, the error in the journal from standard output).
