@@ -141,12 +141,13 @@ cat > "$wait_bin/hourgate" <<EOF
 TZ=\$(cat "$work/tz") exec "$bin/hourgate" "\$@"
 EOF
 cat > "$wait_bin/sleep" <<EOF
-#!/bin/bash
-source "$source_dir/tests/lib.sh"
+#!/bin/sh
+echo slept >> "$work/sleeps"
+[ "\${STEP:-1}" = 0 ] && exit 0
 minute=\$(( \$(cat "$work/minute") + \${STEP:-1} ))
 echo "\$minute" > "$work/minute"
-tz_at \$((minute / 60 % 24)) \$((minute % 60)) > "$work/tz"
-echo slept >> "$work/sleeps"
+offset=\$(( ((\$(date -u +%s) % 86400 - minute % 1440 * 60) % 86400 + 86400) % 86400 ))
+printf 'HGT+%02d:%02d:%02d' \$((offset / 3600)) \$((offset / 60 % 60)) \$((offset % 60)) > "$work/tz"
 EOF
 chmod +x "$wait_bin/hourgate" "$wait_bin/sleep"
 # wait_from HH MM STEP: runs the wait recipe from hh:mm, each sleep a
