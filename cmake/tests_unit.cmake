@@ -31,3 +31,15 @@ if(NOT WIN32)
   endif()
   set_tests_properties(core_is_freestanding PROPERTIES SKIP_RETURN_CODE 77)
 endif()
+
+# The Windows console's character classes against Unicode's own data files,
+# regenerated and compared (platform/win32/unicode_ranges-win32.py).
+find_program(PYTHON3 python3)
+if(PYTHON3)
+  add_test(NAME unicode_ranges_match_the_data
+    COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/platform/win32/unicode_ranges-win32.py --check)
+else()
+  add_test(NAME unicode_ranges_match_the_data COMMAND sh -c
+    "echo 'SKIP: python3 is not installed (Debian package python3)'; exit 77")
+endif()
+set_tests_properties(unicode_ranges_match_the_data PROPERTIES SKIP_RETURN_CODE 77)

@@ -42,10 +42,14 @@ add_test(NAME windows_break_restores_console
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_break_test.sh
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate_break_probe> $<TARGET_FILE:hourgate>)
 # The built hourgate.exe under Wine: exact bytes, return codes, batch
-# files run by cmd.exe, and Wine's console in a terminal.
+# files run by cmd.exe, and Wine's console in a terminal, its rows also
+# read back from the console itself.
+add_executable(hourgate_console_rows_probe tests/console_rows_probe.cc)
+target_link_options(hourgate_console_rows_probe PRIVATE -municode)
 add_test(NAME windows_end_to_end
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_test.sh
-    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate> ${PROJECT_SOURCE_DIR}/tests)
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate> ${PROJECT_SOURCE_DIR}/tests
+    $<TARGET_FILE:hourgate_console_rows_probe>)
 # The documents' batch examples, as printed, run by cmd.exe.
 add_test(NAME windows_documented_examples
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_doc_examples_test.sh

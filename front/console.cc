@@ -70,6 +70,10 @@ void Console::Shutdown() {
 void Console::Write(const Text& item) {
   const long room = width_ - (column_ - 1);
   if (column_ != 1 && Cells(item) > room) EndLine();
+  if (screen_) {
+    Draw(item);
+    return;
+  }
   for (size_t i = 0; i < item.piece_count(); ++i) WriteRun(item.piece(i));
 }
 
@@ -87,34 +91,45 @@ CharacterSize Console::NextCharacter(std::string_view bytes) {
 long Console::Cells(const Text& item) {
   if (!multibyte_) return static_cast<long>(item.size());
   long cells = 0;
-  for (size_t i = 0; i < item.piece_count(); ++i) {
-    for (std::string_view rest = item.piece(i); !rest.empty();) {
-      const CharacterSize c = NextCharacter(rest);
-      cells += c.cells;
-      rest.remove_prefix(c.bytes);
-    }
+  for (TextReader at(item); !at.done();) {
+    const CharacterSize c = NextCharacter(at.rest());
+    cells += c.cells;
+    at.Skip(c.bytes);
   }
   return cells;
 }
 
-void Console::WriteRun(std::string_view run) {
-  if (screen_) {
-    while (!run.empty()) {
-      const CharacterSize c = NextCharacter(run);
-      // The wrap at the right edge, before a character that would not fit
-      // whole: a character is never split across two rows (unless no row
-      // holds it).
-      const long last = column_ + c.cells - 1;  // the column of its last cell
-      if (last > width_ && (c.cells == 1 || column_ != 1)) EndLine();
-      for (size_t i = 0; i < c.bytes; ++i) {
-        screen_->Put(static_cast<uint8_t>(run[i]), attribute_);
-      }
-      column_ += c.cells;
-      run.remove_prefix(c.bytes);
-    }
-    return;
+// The cells of the combining marks right after the character that `at`
+// stands on, which takes `bytes` bytes.
+long Console::MarkCells(TextReader at, size_t bytes) {
+  long cells = 0;
+  for (at.Skip(bytes); !at.done();) {
+    const CharacterSize mark = NextCharacter(at.rest());
+    if (!mark.mark) break;
+    cells += mark.cells;
+    at.Skip(mark.bytes);
   }
-  // Standard output: bytes unchanged, a CR or LF as a line end.
+  return cells;
+}
+
+void Console::Draw(const Text& item) {
+  for (TextReader at(item); !at.done();) {
+    const CharacterSize c = NextCharacter(at.rest());
+    // The wrap at the right edge, before a character that would not fit
+    // whole with the combining marks that follow it: a character is never
+    // split across two rows, nor parted from its marks (unless no row
+    // holds them).
+    const long cells = c.cells + (multibyte_ && !c.mark ? MarkCells(at, c.bytes) : 0);
+    if (column_ != 1 && column_ + cells - 1 > width_) EndLine();
+    const std::string_view rest = at.rest();
+    for (size_t i = 0; i < c.bytes; ++i) screen_->Put(static_cast<uint8_t>(rest[i]), attribute_);
+    column_ += c.cells;
+    at.Skip(c.bytes);
+  }
+}
+
+// Standard output: bytes unchanged, a CR or LF as a line end.
+void Console::WriteRun(std::string_view run) {
   while (!run.empty()) {
     const size_t stop = LineBreakIn(run);
     Pend(std::string_view(run.data(), stop));

@@ -43,7 +43,9 @@ class Console {
   void Write(const Text& item);  // the fit rule, then the bytes
   long Cells(const Text& item);  // the room the item takes on the screen
   CharacterSize NextCharacter(std::string_view bytes);
-  void WriteRun(std::string_view run);
+  long MarkCells(TextReader at, size_t bytes);
+  void Draw(const Text& item);           // on the screen
+  void WriteRun(std::string_view run);  // on standard output
   void EndLine();
   void Pend(std::string_view bytes);
   void Flush();

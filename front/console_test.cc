@@ -180,8 +180,9 @@ TEST(ScreenSink, EightBitTerminalGetsPrintableAsciiAndAStandInForTheRest) {
 }
 
 // A screen whose code page has characters of more than one byte: "Ww" is
-// one character two cells wide, "uv" one of a single cell, any other byte
-// a character of its own. It keeps the rows it was given.
+// one character two cells wide, "uv" one of a single cell, "^" a combining
+// mark of one cell and "Mm" one of two, any other byte a character of its
+// own. It keeps the rows it was given.
 class MultibyteScreen final : public Screen {
  public:
   int CursorColumn() override { return 1; }
@@ -191,6 +192,8 @@ class MultibyteScreen final : public Screen {
   CharacterSize Measure(std::string_view bytes) override {
     if (bytes.size() >= 2 && bytes[0] == 'W' && bytes[1] == 'w') return {2, 2};
     if (bytes.size() >= 2 && bytes[0] == 'u' && bytes[1] == 'v') return {2, 1};
+    if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'm') return {2, 2, true};
+    if (bytes[0] == '^') return {1, 1, true};
     return {1, 1};
   }
   void Flush() override {}
@@ -249,6 +252,50 @@ TEST(ScreenSink, MultibyteCharactersAreMeasuredInCellsAndNeverSplit) {
     for (const std::string& item : c.items) console.WRITETEXT(item);
     EXPECT_EQ(system.screen.rows, c.rows) << c.width << " " << c.items.back();
   }
+}
+
+// A combining mark takes its own cells, counted by the fit rule, and stays
+// on the row of the character before it: the wrap comes before a
+// character whose marks would not fit with it.
+TEST(ScreenSink, CombiningMarksStayOnTheRowOfTheirCharacter) {
+  using V = std::vector<std::string>;
+  const CellCase cases[] = {
+      {5, V{"abcde^"}, V{"abcd", "e^"}},
+      {6, V{"abcde^"}, V{"abcde^"}},
+      {6, V{"abcde^^"}, V{"abcd", "e^^"}},
+      {7, V{"abcWw^^"}, V{"abcWw^^"}},
+      {6, V{"abcWw^^"}, V{"abc", "Ww^^"}},
+      {6, V{"abcdeMm"}, V{"abcd", "eMm"}},
+      {5, V{"ab^cd^e"}, V{"ab^c", "d^e"}},
+      // The fit rule counts the marks' cells.
+      {8, V{"abcd", "e^f^"}, V{"abcde^f^"}},
+      {7, V{"abcd", "e^f^"}, V{"abcd", "e^f^"}},
+      // A character with more marks than a row holds starts a row of its
+      // own, and its marks then wrap where the row ends.
+      {3, V{"xa^^^^"}, V{"x", "a^^", "^^"}},
+      {3, V{"a^^^^"}, V{"a^^", "^^"}},
+      // A mark that starts an item has nothing to keep to.
+      {5, V{"^^^^^^"}, V{"^^^^^", "^"}},
+  };
+  for (const CellCase& c : cases) {
+    MultibyteSystem system(c.width);
+    Console console(system);
+    for (const std::string& item : c.items) console.WRITETEXT(item);
+    EXPECT_EQ(system.screen.rows, c.rows) << c.width << " " << c.items.back();
+  }
+}
+
+// The marks after a character are looked for in the runs that follow its
+// own, as in a message that quotes a token.
+TEST(ScreenSink, CombiningMarksAreFoundInTheNextRunOfAText) {
+  MultibyteSystem system(5);
+  Console console(system);
+  Text text("abcde");
+  text.Append("");
+  text.Append("^^");
+  text.Append("f");
+  console.WRITETEXT(text);
+  EXPECT_EQ(system.screen.rows, (std::vector<std::string>{"abcd", "e^^f"}));
 }
 
 }  // namespace

@@ -31,10 +31,12 @@ struct CommandLine {
 };
 
 // One character of the display's code page: the bytes it takes (at least
-// one) and the character cells it fills (one or two).
+// one), the character cells it fills (one or two), and whether it is a
+// combining mark, which belongs on the row of the character before it.
 struct CharacterSize {
   uint8_t bytes = 1;
   uint8_t cells = 1;
+  bool mark = false;
 };
 
 // The display behind standard output, when it is one. Each character cell

@@ -3,12 +3,14 @@
 # a redirected file, the clock fixed through TZ,
 # batch files run by cmd.exe that branch on the return code and start the
 # program the usual ways, and Wine's console drawn in a terminal: rows,
-# colours, code pages. WINEPREFIX is the suite's own.
-#   windows_test.sh WINE EXE TESTS_DIR
+# colours, code pages, and rows read back from the console itself by
+# ROWS_PROBE (tests/console_rows_probe.cc). WINEPREFIX is the suite's own.
+#   windows_test.sh WINE EXE TESTS_DIR ROWS_PROBE
 set -u
 wine=$1
 exe=$2
 tests=$3
+rows_probe=$4
 batch=$tests/windows_branch.bat
 [ -n "${WINEPREFIX:-}" ] || { echo "FAIL: no WINEPREFIX of the suite's own"; exit 1; }
 export WINEDEBUG=-all
@@ -143,6 +145,46 @@ Invalid time range entered = 08:00 AB$(printf '中%.0s' $(seq 21))
 中中中中"
   check_rows "chcp 932, the halves of double-byte characters" 932 "08:00 テスト" \
     "ERROR!!!  Invalid time range entered = 08:00 テスト"
+  # UTF-8 as the console itself holds it, read back cell by cell: two cells
+  # for every character above U+FFFF and for Unicode's wide ones, a cell of
+  # its own for a combining mark, which stays on its letter's row. Not a
+  # byte of the message is lost or overwritten.
+  repeat() { local i out=; for ((i = 0; i < $1; ++i)); do out+=$2; done; printf %s "$out"; }
+  check_cells() {  # check_cells WIDTH TAIL EXPECTED-ROWS
+    local shown
+    screen_after "$1" "$wine $rows_probe 65001 $exe $2 2> $work/rows" "" >/dev/null
+    shown=$(sed -n '1,/^$/p' "$work/rows" | sed '/^$/d')
+    [ "$shown" = "$3" ] && pass || fail "chcp 65001 at $1 columns, $2:
+$(diff <(echo "$3") <(echo "$shown"))"
+  }
+  message="Invalid time range entered = 08:00 AB"
+  acute=$'E\xcc\x81' acute_dot=$'E\xcc\x81\xcc\xa3'
+  for case in "22 𝐀" "22 🚀" "40 🚀" "40 🪰" "22 ☔" "22 ✅" "22 ⭐" "22 $acute"; do
+    set -- $case
+    check_cells 80 "08:00 ab$(repeat "$1" "${2,,}")" "ERROR!!!
+$message$(repeat 21 "$2")
+$(repeat $(($1 - 21)) "$2")"
+  done
+  check_cells 80 "08:00 ab$(repeat 22 "${acute_dot,,}")" "ERROR!!!
+$message$(repeat 14 "$acute_dot")
+$(repeat 8 "$acute_dot")"
+  check_cells 40 "08:00 ab$(repeat 40 🚀)" "ERROR!!!
+$message🚀
+$(repeat 20 🚀)
+$(repeat 19 🚀)"
+  check_cells 40 "08:00 ab$(repeat 22 "${acute,,}")" "ERROR!!!
+$message$acute
+$(repeat 20 "$acute")
+$acute"
+  # The same rows as a terminal shows Wine's console.
+  check_rows "chcp 65001, Unicode's wide characters wrap whole" 65001 "08:00 ab$(repeat 22 ☔)" \
+    "ERROR!!!
+$message$(repeat 21 ☔)
+☔"
+  check_rows "chcp 65001, a combining mark stays with its letter" 65001 \
+    "08:00 ab$(repeat 22 "${acute,,}")" "ERROR!!!
+$message$(repeat 21 "$acute")
+$acute"
   # Redirected, the bytes as read: the second halves not raised (83 65,
   # 83 58, 83 67), the line laid out by bytes as before.
   wine_path=$("$wine" winepath -w "$work/932.txt" 2>/dev/null | tr -d '\r')

@@ -54,6 +54,30 @@ class Text {
   size_t count_ = 0;
 };
 
+// Reads a text as one, across its runs: the rest of the current run,
+// never empty until the whole text is read.
+class TextReader {
+ public:
+  constexpr explicit TextReader(const Text& text) : text_(text) { Settle(); }
+
+  constexpr bool done() const { return rest_.empty(); }
+  constexpr std::string_view rest() const { return rest_; }
+  // Past bytes of the current run, at most all of it.
+  constexpr void Skip(size_t bytes) {
+    rest_.remove_prefix(bytes);
+    Settle();
+  }
+
+ private:
+  constexpr void Settle() {  // past the runs read up and any empty ones
+    while (rest_.empty() && next_ < text_.piece_count()) rest_ = text_.piece(next_++);
+  }
+
+  const Text& text_;
+  size_t next_ = 0;
+  std::string_view rest_;
+};
+
 }  // namespace hourgate
 
 #endif  // HOURGATE_TIMEWINDOW_TEXT_H_

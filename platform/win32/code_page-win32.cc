@@ -1,5 +1,7 @@
 #include "platform/win32/code_page-win32.h"
 
+#include "platform/win32/unicode_ranges-win32.h"
+
 namespace hourgate {
 namespace {
 
@@ -7,20 +9,22 @@ namespace {
 // such a byte stands alone.
 constexpr uint8_t kLowestTrailByte = 0x40;
 
-// The East Asian wide and full-width ranges: Hangul Jamo, the CJK
-// symbols, kana and ideographs, Yi, Hangul syllables, the compatibility
-// ideographs and forms, the full-width forms, the pictographs and the
-// supplementary ideograph planes.
-struct Range {
-  uint32_t first, last;
-};
-constexpr Range kWide[] = {
-    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x2E80, 0x303E},
-    {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
-    {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},
-    {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
-    {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
-};
+// Whether a sorted table of ranges holds the code point.
+template <size_t N>
+bool InRanges(const CodePointRange (&ranges)[N], uint32_t code_point) {
+  size_t low = 0, high = N;  // the range sought is in [low, high)
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (code_point < ranges[middle].first) {
+      high = middle;
+    } else if (code_point > ranges[middle].last) {
+      low = middle + 1;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
 
 CharacterSize MeasureUtf8(std::string_view bytes) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
@@ -53,17 +57,16 @@ CharacterSize MeasureUtf8(std::string_view bytes) {
     low = 0x80;
     high = 0xBF;
   }
-  return {static_cast<uint8_t>(follow + 1), static_cast<uint8_t>(IsWide(code_point) ? 2 : 1)};
+  return MeasureCodePoint(code_point, static_cast<uint8_t>(follow + 1));
 }
 
 }  // namespace
 
-bool IsWide(uint32_t code_point) {
-  for (const Range& range : kWide) {
-    if (code_point < range.first) return false;
-    if (code_point <= range.last) return true;
-  }
-  return false;
+CharacterSize MeasureCodePoint(uint32_t code_point, uint8_t bytes) {
+  // Above U+FFFF a character is two UTF-16 units, and the console gives
+  // each unit a cell of its own, wide or not.
+  const bool wide = code_point > 0xFFFF || InRanges(kWideRanges, code_point);
+  return {bytes, static_cast<uint8_t>(wide ? 2 : 1), InRanges(kMarkRanges, code_point)};
 }
 
 void CodePage::Open(UINT id) {

@@ -26,9 +26,9 @@ class CodePage {
   const uint8_t* lead_bytes() const { return double_byte_ ? lead_ : nullptr; }
   // The character at the start of the bytes (never empty). In a
   // double-byte code page a two-byte character fills two cells, a single
-  // byte one, as the console lays them out; in UTF-8 an East Asian wide
-  // character fills two, any other one. Bytes that form no character are
-  // one character of one cell each, as the conversion shows them.
+  // byte one, as the console lays them out; in UTF-8 as
+  // MeasureCodePoint says. Bytes that form no character are one character
+  // of one cell each, as the conversion shows them.
   CharacterSize Measure(std::string_view bytes) const;
 
  private:
@@ -38,8 +38,11 @@ class CodePage {
   uint8_t lead_[256] = {};
 };
 
-// Whether the console gives the code point two cells.
-bool IsWide(uint32_t code_point);
+// A character of UTF-8 as the console lays it out: two cells when Unicode
+// calls it East Asian wide or full-width, or when it lies above U+FFFF;
+// one otherwise; a combining mark (General_Category Mn or Me) keeps to the
+// row of the character before it. The bytes are the sequence's length.
+CharacterSize MeasureCodePoint(uint32_t code_point, uint8_t bytes);
 
 }  // namespace hourgate
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <span>
+#include <string>
 #include <string_view>
+
+#include "platform/win32/unicode_ranges-win32.h"
 
 namespace hourgate {
 namespace {
@@ -12,6 +17,7 @@ struct MeasureCase {
   std::string_view bytes;
   int size;  // bytes of the first character
   int cells;
+  bool mark = false;
 };
 
 TEST(CodePage, MeasuresCharactersAsTheConsoleLaysThemOut) {
@@ -22,7 +28,25 @@ TEST(CodePage, MeasuresCharactersAsTheConsoleLaysThemOut) {
       {65001, "\xef\xbc\x90", 3, 2},      // a full-width digit
       {65001, "\xef\xbd\xb1", 3, 1},      // a half-width katakana
       {65001, "\xf0\x9f\x98\x80", 4, 2},  // an emoji
-      {65001, "\xf0\x90\x80\x80", 4, 1},  // a Linear B syllable
+      // Above U+FFFF every character takes two cells, as the console
+      // gives each of its two UTF-16 units one.
+      {65001, "\xf0\x90\x80\x80", 4, 2},  // a Linear B syllable, narrow
+      {65001, "\xf0\x9d\x90\x80", 4, 2},  // U+1D400, a bold capital A
+      {65001, "\xf0\x9f\x9a\x80", 4, 2},  // U+1F680, a rocket
+      {65001, "\xf0\x9f\xa9\xb0", 4, 2},  // U+1FA70, a ballet shoe
+      {65001, "\xf4\x8f\xbf\xbf", 4, 2},  // U+10FFFF
+      // Wide by Unicode's East_Asian_Width, in the Basic Multilingual Plane.
+      {65001, "\xe2\x98\x94", 3, 2},      // U+2614, an umbrella with rain
+      {65001, "\xe2\x9c\x85", 3, 2},      // U+2705, a check mark
+      {65001, "\xe2\xad\x90", 3, 2},      // U+2B50, a star
+      {65001, "\xe2\x98\x93", 3, 1},      // U+2613, a saltire: neutral
+      {65001, "\xe3\x80\xbf", 3, 1},      // U+303F, a half fill space
+      // Combining marks: cells of their own, kept with what comes before.
+      {65001, "\xcc\x81", 2, 1, true},      // U+0301, an acute accent
+      {65001, "\xe2\x83\x9d", 3, 1, true},  // U+20DD, an enclosing circle (Me)
+      {65001, "\xe3\x82\x99", 3, 2, true},  // U+3099, a wide voiced sound mark
+      {65001, "\xf3\xa0\x84\x80", 4, 2, true},  // U+E0100, a variation selector
+      {65001, "\xe0\xa4\xbe", 3, 1},      // U+093E, a spacing mark (Mc)
       {65001, "\xe4\xb8", 2, 1},          // cut short: one replacement
       {65001, "\xe4\xb8z", 2, 1},
       {65001, "\xc0\xaf", 1, 1},          // overlong: each byte its own
@@ -43,7 +67,70 @@ TEST(CodePage, MeasuresCharactersAsTheConsoleLaysThemOut) {
     const CharacterSize size = page.Measure(c.bytes);
     EXPECT_EQ(size.bytes, c.size) << c.code_page << " " << testing::PrintToString(c.bytes);
     EXPECT_EQ(size.cells, c.cells) << c.code_page << " " << testing::PrintToString(c.bytes);
+    EXPECT_EQ(size.mark, c.mark) << c.code_page << " " << testing::PrintToString(c.bytes);
   }
+}
+
+std::string Utf8(uint32_t code_point) {
+  std::string out;
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | code_point >> 6);
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    out += static_cast<char>(0xE0 | code_point >> 12);
+    out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | code_point >> 18);
+    out += static_cast<char>(0x80 | (code_point >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+  return out;
+}
+
+using Table = std::span<const CodePointRange>;
+
+bool InTable(Table table, uint32_t code_point) {
+  for (const CodePointRange& range : table) {
+    if (range.first <= code_point && code_point <= range.last) return true;
+  }
+  return false;
+}
+
+// Both ends of every range of Unicode's tables (checked against the data
+// files by the suite's unicode_ranges_match_the_data), and the code points
+// just outside them, measured through UTF-8 as the console's code page
+// measures them: two cells for the wide ones (and for all above U+FFFF),
+// one for the rest, marks marked.
+TEST(CodePage, EveryRangeOfUnicodesTablesHoldsFromItsFirstCodePointToItsLast) {
+  CodePage utf8;
+  utf8.Open(CP_UTF8);
+  const auto expect = [&](uint32_t code_point) {
+    if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) return;
+    const std::string bytes = Utf8(code_point);
+    const CharacterSize size = utf8.Measure(bytes);
+    const bool wide = code_point > 0xFFFF || InTable(kWideRanges, code_point);
+    EXPECT_EQ(size.bytes, bytes.size()) << std::hex << code_point;
+    EXPECT_EQ(size.cells, wide ? 2 : 1) << std::hex << code_point;
+    EXPECT_EQ(size.mark, InTable(kMarkRanges, code_point)) << std::hex << code_point;
+  };
+  for (const Table table : {Table(kWideRanges), Table(kMarkRanges)}) {
+    for (const CodePointRange& range : table) {
+      ASSERT_LE(range.first, range.last);
+      for (const uint32_t code_point : {range.first - 1, range.first, range.last, range.last + 1}) {
+        expect(code_point);
+      }
+    }
+  }
+  // The tables as the data give them: sorted, apart, and the wide one
+  // within U+FFFF.
+  for (const Table table : {Table(kWideRanges), Table(kMarkRanges)}) {
+    for (size_t i = 1; i < table.size(); ++i) EXPECT_GT(table[i].first, table[i - 1].last + 1);
+  }
+  EXPECT_LE(std::end(kWideRanges)[-1].last, 0xFFFFu);
 }
 
 // The lead bytes the tokenizer gets: a double-byte code page's own, none in
