@@ -150,11 +150,25 @@ Invalid time range entered = 08:00 AB$(printf '中%.0s' $(seq 21))
   # its own for a combining mark, which stays on its letter's row. Not a
   # byte of the message is lost or overwritten.
   repeat() { local i out=; for ((i = 0; i < $1; ++i)); do out+=$2; done; printf %s "$out"; }
+  # The probe runs in a pane of its own and is waited for by its code, up
+  # to a minute, so a busy machine only makes the check slower.
   check_cells() {  # check_cells WIDTH TAIL EXPECTED-ROWS
-    local shown
-    screen_after "$1" "$wine $rows_probe 65001 $exe $2 2> $work/rows" "" >/dev/null
-    shown=$(sed -n '1,/^$/p' "$work/rows" | sed '/^$/d')
-    [ "$shown" = "$3" ] && pass || fail "chcp 65001 at $1 columns, $2:
+    local socket=hourgate-cells-$$ shown
+    rm -f "$work/rows" "$work/rows.code"
+    # shellcheck disable=SC2086  # the tail's words
+    printf '%q ' "$wine" "$rows_probe" 65001 "$exe" $2 > "$work/cells.sh"
+    printf '2> %q; echo $? > %q\n' "$work/rows" "$work/rows.code" >> "$work/cells.sh"
+    tmux -u -L "$socket" -f /dev/null new-session -d -x "$1" -y 50 \
+      "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 WINEPREFIX=$WINEPREFIX WINEDEBUG=-all \
+       bash --norc --noprofile $work/cells.sh; sleep 600"
+    for _ in $(seq 600); do
+      [ -s "$work/rows.code" ] && break
+      sleep 0.1
+    done
+    tmux -L "$socket" kill-server 2>/dev/null
+    shown=$(sed -n '1,/^$/p' "$work/rows" 2>/dev/null | sed '/^$/d')
+    [ "$(cat "$work/rows.code" 2>/dev/null)" = 0 ] && [ "$shown" = "$3" ] && pass ||
+      fail "chcp 65001 at $1 columns, $2 (probe code $(cat "$work/rows.code" 2>/dev/null)):
 $(diff <(echo "$3") <(echo "$shown"))"
   }
   message="Invalid time range entered = 08:00 AB"
