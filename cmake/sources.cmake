@@ -71,6 +71,7 @@ set(HOURGATE_POSIX_UNIT_TEST_SOURCES
   platform/zone_rules_test.cc
   platform/posix/zone-posix_test.cc
   platform/posix/environment-posix_test.cc
-  platform/posix/output-posix_test.cc)
+  platform/posix/output-posix_test.cc
+  platform/posix/signals-posix_test.cc)
 set(HOURGATE_WIN32_UNIT_TEST_SOURCES
   platform/win32/code_page-win32_test.cc)

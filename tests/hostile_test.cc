@@ -3,11 +3,14 @@
 // right, nothing reaches standard error, standard input is never read, the
 // terminal gets its colours back and nothing hangs.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -17,9 +20,12 @@
 #include <chrono>
 #include <thread>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/emulator.h"
 #include "tests/process.h"
 
 namespace hourgate::test {
@@ -35,6 +41,16 @@ constexpr const char* kNoAddressLimit = "";
 constexpr const char* kNoDescriptorLimit = HOURGATE_NO_DESCRIPTOR_LIMIT;
 #else
 constexpr const char* kNoDescriptorLimit = "";
+#endif
+
+// Why a stop cannot be tested as the kernel makes it, or empty when it
+// can: qemu-user stops a guest by SIGSTOP, whatever the guest raised, and
+// takes every signal itself, so a stopped guest ends only once continued.
+#ifdef HOURGATE_EMULATOR
+constexpr const char* kNoRealStop =
+    "the emulator stops a program by SIGSTOP and takes its signals itself";
+#else
+constexpr const char* kNoRealStop = "";
 #endif
 
 const std::string kProgram = HOURGATE_BINARY;
@@ -155,6 +171,10 @@ TEST(Hostile, StopPutsTheColoursBackAndContinuingSetsThemAgain) {
   ASSERT_TRUE(run.Stopped());
   ASSERT_TRUE(before.starts_with(kBrightWhite + "ERROR!!!  "));
   EXPECT_TRUE(before.ends_with(kReset)) << before.substr(before.size() - 20);
+  // Stopped by SIGTSTP, as the default action stops: a shell reports 148.
+  if (*kNoRealStop == '\0') {
+    EXPECT_EQ(run.NextStopSignal(20000), SIGTSTP);
+  }
 
   ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
   std::string after;
@@ -172,13 +192,13 @@ TEST(Hostile, EndingSignalWithRoomOnTheTerminalPutsTheColoursBack) {
   TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
   ASSERT_TRUE(run.WaitUntilBlocked());
   ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
-  run.DrainUntilStopped();
+  std::string out = run.DrainUntilStopped(20000);
   ASSERT_TRUE(run.Stopped());
-  // Held while stopped, delivered as the run continues.
+  // Held while stopped, it ends the run as the run continues, before the
+  // colour is set again.
   ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
   ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
-  std::string out;
-  const int status = run.DrainToEnd(out, 5000);
+  const int status = run.DrainToEnd(out);
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_TRUE(out.ends_with(kReset)) << out.substr(0, 40);
@@ -188,43 +208,187 @@ TEST(Hostile, EndingSignalWithRoomOnTheTerminalPutsTheColoursBack) {
 // Every signal whose default ends a process, not only the four usual ones,
 // puts the colours back and ends the run by that signal.
 TEST(Hostile, EveryEndingSignalPutsTheColoursBack) {
-  for (const int s : {SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM, SIGIO, SIGRTMIN + 2}) {
+  for (const int s : {SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM, SIGIO, SIGRTMIN + 2,
+                      SIGRTMAX}) {
     TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
     ASSERT_TRUE(run.WaitUntilBlocked());
     ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
-    run.DrainUntilStopped();
+    std::string out = run.DrainUntilStopped(20000);
     ASSERT_TRUE(run.Stopped()) << s;
     ASSERT_EQ(kill(run.pid(), s), 0);
     ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
-    std::string out;
-    const int status = run.DrainToEnd(out, 5000);
+    const int status = run.DrainToEnd(out);
     ASSERT_TRUE(WIFSIGNALED(status)) << s << ": " << status;
     EXPECT_EQ(WTERMSIG(status), s);
     EXPECT_TRUE(out.ends_with(kReset)) << s << ": " << out.substr(0, 40);
   }
 }
 
-// An interrupt, then at once a stop, as the run continues with room on
-// the terminal: the handlers never run one inside the other, the interrupt
-// wins, and the last sequence the terminal gets is the reset (never the
-// colour again, never a stop that nobody continues).
+// An interrupt to a stopped run, then the continue and at once a stop:
+// whichever handler the kernel runs first, none runs inside the other, the
+// interrupt wins, the last sequence the terminal gets is the reset (never
+// the colour again), and the run never stops again. The exact
+// interleavings are the unit tests' (through the system-call table); this
+// is the real binary under whatever order the kernel picks, with the
+// verdict of every run asserted.
 TEST(Hostile, InterruptThenStopLeavesTheColoursBack) {
   for (int i = 0; i < 10; ++i) {
     TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
     ASSERT_TRUE(run.WaitUntilBlocked());
     ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
-    run.DrainUntilStopped();
+    std::string out = run.DrainUntilStopped(20000);
     ASSERT_TRUE(run.Stopped()) << i;
     ASSERT_EQ(kill(run.pid(), SIGINT), 0);
     ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
-    kill(run.pid(), SIGTSTP);
-    std::string out;
-    const int status = run.DrainToEnd(out, 3000);
+    kill(run.pid(), SIGTSTP);  // the run may have ended already
+    const int status = run.DrainToEnd(out);
     ASSERT_TRUE(WIFSIGNALED(status)) << i << ": " << status;
     EXPECT_EQ(WTERMSIG(status), SIGINT) << i;
     const size_t last_escape = out.rfind('\x1b');
     ASSERT_NE(last_escape, std::string::npos) << i;
-    EXPECT_EQ(out.substr(last_escape), kReset) << i;
+    EXPECT_EQ(out.substr(last_escape, 8), kReset) << i;
+    if (*kNoRealStop == '\0') {
+      EXPECT_EQ(run.NextStopSignal(0), SIGTSTP) << i;
+      EXPECT_EQ(run.NextStopSignal(0), std::nullopt) << i << ": the run stopped again";
+    }
+  }
+}
+
+// Whether the process is asleep in nanosleep, as the stop handler is
+// while it waits for a stalled terminal (the rest of a run never sleeps
+// there), looked at until the deadline.
+bool SleepsBefore(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream syscall(path);
+    long number = -1;
+    if (syscall >> number) {
+#ifdef SYS_nanosleep
+      if (number == SYS_nanosleep) return true;
+#endif
+#ifdef SYS_clock_nanosleep_time64
+      if (number == SYS_clock_nanosleep_time64) return true;
+#endif
+      if (number == SYS_clock_nanosleep) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
+// Ctrl-S, then Ctrl-Z, then an ending signal while the stop handler waits
+// for the stalled terminal: the ending signal wins, and nobody needs to
+// continue the run (kill $pid; wait $pid never hangs). The signal is sent
+// once the handler is seen asleep in its wait, which lasts 200 ms of
+// sleeps, so a signal sent within 150 ms of the stop reaches it before it
+// stops, however slow the machine. A run where the test itself was held
+// up longer proves nothing: it is continued, checked for its end, and
+// tried again.
+TEST(Hostile, EndingSignalWinsOverAStopOnAStalledTerminal) {
+  if (*kNoRealStop != '\0') GTEST_SKIP() << kNoRealStop;
+  for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGRTMAX}) {
+    int conclusive = 0;
+    for (int attempt = 0; attempt < 20 && conclusive < 3; ++attempt) {
+      TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
+      ASSERT_TRUE(run.WaitUntilBlocked());
+      run.StallOutput();
+      const auto stop_sent = std::chrono::steady_clock::now();
+      const auto in_time = stop_sent + std::chrono::milliseconds(150);
+      ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
+      const bool waiting = SleepsBefore(run.pid(), in_time);
+      ASSERT_EQ(kill(run.pid(), s), 0);
+      const bool conclusive_run = waiting && std::chrono::steady_clock::now() < in_time;
+      if (!conclusive_run) kill(run.pid(), SIGCONT);
+      const std::optional<int> status = run.WaitForEnd(20000);
+      ASSERT_TRUE(status.has_value()) << "signal " << s << " left the run stopped";
+      ASSERT_TRUE(WIFSIGNALED(*status)) << s << ": " << *status;
+      EXPECT_EQ(WTERMSIG(*status), s);
+      if (conclusive_run) ++conclusive;
+    }
+    EXPECT_EQ(conclusive, 3) << "signal " << s << ": the test was held up in every run";
+  }
+}
+
+// A run in a session of its own (setsid: an orphaned process group, which
+// no shell can continue) is not stopped by SIGTSTP, as the default action
+// would not stop it: it runs on to its end.
+TEST(Hostile, StopInAnOrphanedProcessGroupIsDiscarded) {
+  if (*kNoRealStop != '\0') GTEST_SKIP() << kNoRealStop;
+  int master = -1, terminal = -1;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, &size), 0);
+  std::vector<std::string> words = CommandFor(kProgram);
+  words.insert(words.end(), kBlockingArgs.begin(), kBlockingArgs.end());
+  std::vector<char*> argv, envp;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = kTerminalEnv;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();  // the terminal, opened before, does not become its own
+    dup2(terminal, STDOUT_FILENO);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDERR_FILENO);
+    close(master);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(terminal);
+  ASSERT_GT(pid, 0);
+  // The handlers are in place before the first byte comes.
+  pollfd first{master, POLLIN, 0};
+  ASSERT_EQ(poll(&first, 1, 20000), 1);
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  std::string out;
+  int stops = 0, status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    char buffer[65536];
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 20) == 1) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) out.append(buffer, static_cast<size_t>(n));
+    }
+    const pid_t waited = waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (waited == pid && WIFSTOPPED(status)) {
+      ++stops;
+      kill(pid, SIGCONT);
+      continue;
+    }
+    if (waited == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+  }
+  close(master);
+  EXPECT_EQ(stops, 0) << "the orphaned run was stopped";
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(std::count(out.begin(), out.end(), 'K'), kLongToken.size());
+}
+
+// Signals 32 and 33 are the C library's own (below SIGRTMIN): no program
+// may handle them, so they end a coloured run without the reset, as the
+// README says; they still end it at once, by that signal.
+TEST(Hostile, SignalsOfTheCLibraryEndTheRunAtOnce) {
+  ASSERT_GT(SIGRTMIN, 32) << "the C library keeps no signal of its own: the README is wrong";
+  struct sigaction probe{};
+  for (int s = 32; s < SIGRTMIN; ++s) {
+    EXPECT_NE(sigaction(s, nullptr, &probe), 0) << s << " can be handled: the README is wrong";
+    TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
+    ASSERT_TRUE(run.WaitUntilBlocked());
+    ASSERT_EQ(kill(run.pid(), s), 0);
+    const std::optional<int> status = run.WaitForEnd(20000);
+    ASSERT_TRUE(status.has_value()) << "still running after signal " << s;
+    ASSERT_TRUE(WIFSIGNALED(*status)) << s;
+    EXPECT_EQ(WTERMSIG(*status), s);
   }
 }
 

@@ -250,10 +250,14 @@ TerminalRun::TerminalRun(const std::string& path, const std::vector<std::string>
     }
     setpgid(child, child);
     ssize_t put = write(pid_fds[1], &child, sizeof child);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    // Each stop is reported as a shell sees it, then the end.
+    for (;;) {
+      int status = 0;
+      while (waitpid(child, &status, WUNTRACED) < 0 && errno == EINTR) {
+      }
+      put = write(status_fds[1], &status, sizeof status);
+      if (!WIFSTOPPED(status)) break;
     }
-    put = write(status_fds[1], &status, sizeof status);
     (void)put;
     _exit(0);
   }
@@ -325,14 +329,34 @@ bool TerminalRun::Stopped() const {
          line[close_paren + 2] == 'T';
 }
 
-bool TerminalRun::ReadStatus(int wait_ms) {
-  if (status_) return true;
-  pollfd ready{status_pipe_, POLLIN, 0};
-  if (poll(&ready, 1, wait_ms) != 1) return false;
-  int status = 0;
-  if (read(status_pipe_, &status, sizeof status) != sizeof status) return false;
-  status_ = status;
+// Reads the parent's reports until the end, or until a stop when
+// until_stop is set, for up to wait_ms.
+bool TerminalRun::ReadReports(int wait_ms, bool until_stop) {
+  const long long deadline = NowMs() + wait_ms;
+  while (!status_) {
+    pollfd ready{status_pipe_, POLLIN, 0};
+    const long long left = deadline - NowMs();
+    if (poll(&ready, 1, left > 0 ? static_cast<int>(left) : 0) != 1) return false;
+    int status = 0;
+    if (read(status_pipe_, &status, sizeof status) != sizeof status) return false;
+    if (!WIFSTOPPED(status)) {
+      status_ = status;
+    } else {
+      stop_signals_.push_back(WSTOPSIG(status));
+      if (until_stop) return true;
+    }
+  }
   return true;
+}
+
+bool TerminalRun::ReadStatus(int wait_ms) { return ReadReports(wait_ms, false) && status_; }
+
+std::optional<int> TerminalRun::NextStopSignal(int limit_ms) {
+  if (stop_signals_.empty()) ReadReports(limit_ms, true);
+  if (stop_signals_.empty()) return std::nullopt;
+  const int signal_number = stop_signals_.front();
+  stop_signals_.erase(stop_signals_.begin());
+  return signal_number;
 }
 
 std::optional<int> TerminalRun::WaitForEnd(int limit_ms) {

@@ -71,6 +71,9 @@ class TerminalRun {
   std::optional<int> WaitForEnd(int limit_ms);
   // Reads everything until the program ends; its wait status.
   int DrainToEnd(std::string& out, int limit_ms = 20000);
+  // The signal of the next stop that the parent saw (WSTOPSIG, as a shell
+  // reports it), waiting up to limit_ms for it; nothing if none came.
+  std::optional<int> NextStopSignal(int limit_ms);
 
  private:
   int master_ = -1;
@@ -78,7 +81,9 @@ class TerminalRun {
   pid_t pid_ = -1;
   int status_pipe_ = -1;
   std::optional<int> status_;
+  std::vector<int> stop_signals_;  // reported, not yet asked for
   bool ReadStatus(int wait_ms);
+  bool ReadReports(int wait_ms, bool until_stop);
 };
 
 // A TZ value that puts the local time of day at hh:mm:ss right now, and

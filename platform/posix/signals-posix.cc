@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/posix/output-posix.h"
+#include "platform/posix/system_calls-posix.h"
 #include "platform/terminal_screen.h"
 
 namespace hourgate {
@@ -19,13 +20,15 @@ constexpr int kStopWaitMs = 200;
 
 volatile sig_atomic_t g_coloured = 0;    // a colour may be showing
 volatile sig_atomic_t g_attribute = -1;  // the colour to set again on continuing
-volatile sig_atomic_t g_ending = 0;      // an ending signal was taken: it wins
 
 // Every signal whose default action ends the process and that comes from
-// outside: they all take the ending path. The program's own faults (SEGV,
-// BUS, ILL, FPE, ABRT, TRAP, SYS) keep their default, so a fault is never
-// handled by code of the faulted process. SIGPIPE and SIGXFSZ are blocked
-// (IgnoreOutputSignals); the real-time signals are added at run time.
+// outside, but the real-time ones, which come from SIGRTMIN to SIGRTMAX
+// (known at run time). The program's own faults (SEGV, BUS, ILL, FPE,
+// ABRT, TRAP, SYS) keep their default, so a fault is never handled by
+// code of the faulted process. SIGPIPE and SIGXFSZ are blocked
+// (IgnoreOutputSignals). The signals between the kernel's first real-time
+// signal and SIGRTMIN (32 and 33 with glibc) are the C library's own:
+// sigaction refuses them, so they end a run without the reset.
 constexpr int kEndingSignals[] = {
     SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
     SIGPROF, SIGVTALRM, SIGIO,   SIGXCPU,
@@ -37,31 +40,35 @@ constexpr int kEndingSignals[] = {
 #endif
 };
 
-// The signals every handler blocks while it runs, so that none runs inside
-// another: the ending ones, the stop and the continue.
+// The ending signals that take the ending path: those the run inherited
+// with their default action and unblocked. Set before any handler is
+// installed, read only after.
+sigset_t g_guarded;
+
+// The signals every handler blocks while it runs, so that none runs
+// inside another: the guarded ones, the stop and the continue.
 sigset_t HandledSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int s : kEndingSignals) sigaddset(&set, s);
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+  sigset_t set = g_guarded;
   sigaddset(&set, SIGTSTP);
   sigaddset(&set, SIGCONT);
   return set;
 }
 
+bool IsGuarded(int signal_number) { return sigismember(&g_guarded, signal_number) == 1; }
+
 // Whether a write to the terminal would stop this process: a background
 // process writing to a terminal with TOSTOP set gets SIGTTOU, unless it
 // ignores or blocks that signal.
 bool WriteWouldStop() {
-  const pid_t foreground = tcgetpgrp(STDOUT_FILENO);
-  if (foreground < 0 || foreground == getpgrp()) return false;
+  const pid_t foreground = g_sys.tcgetpgrp(STDOUT_FILENO);
+  if (foreground < 0 || foreground == g_sys.getpgrp()) return false;
   termios modes{};
-  if (tcgetattr(STDOUT_FILENO, &modes) != 0 || (modes.c_lflag & TOSTOP) == 0) return false;
+  if (g_sys.tcgetattr(STDOUT_FILENO, &modes) != 0 || (modes.c_lflag & TOSTOP) == 0) return false;
   struct sigaction ttou{};
-  sigaction(SIGTTOU, nullptr, &ttou);
+  g_sys.sigaction(SIGTTOU, nullptr, &ttou);
   if (ttou.sa_handler == SIG_IGN) return false;
   sigset_t blocked;
-  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  g_sys.sigprocmask(SIG_BLOCK, nullptr, &blocked);
   return sigismember(&blocked, SIGTTOU) != 1;
 }
 
@@ -78,24 +85,27 @@ void Install(int signal_number, void (*handler)(int)) {
   action.sa_handler = handler;
   action.sa_mask = HandledSignals();
   action.sa_flags = SA_RESTART;
-  sigaction(signal_number, &action, nullptr);
+  g_sys.sigaction(signal_number, &action, nullptr);
+}
+
+void SetDefault(int signal_number) {
+  struct sigaction action{};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  g_sys.sigaction(signal_number, &action, nullptr);
 }
 
 // Delivers the signal again with its default action, at once.
 void RaiseDefault(int signal_number) {
-  struct sigaction action{};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
+  SetDefault(signal_number);
   sigset_t only{};
   sigemptyset(&only);
   sigaddset(&only, signal_number);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal_number);
+  g_sys.sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  g_sys.raise(signal_number);
 }
 
 void EndBySignal(int signal_number) {
-  g_ending = 1;
   PutColoursBack(0);
   RaiseDefault(signal_number);
 }
@@ -104,37 +114,61 @@ void EndBySignal(int signal_number) {
 // taken as soon as the handler returns, and wins over a stop.
 bool EndingPending() {
   sigset_t pending;
-  if (sigpending(&pending) != 0) return false;
-  for (const int s : kEndingSignals) {
-    if (sigismember(&pending, s) == 1) return true;
-  }
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
-    if (sigismember(&pending, s) == 1) return true;
+  if (g_sys.sigpending(&pending) != 0) return false;
+  for (int s = 1; s < NSIG; ++s) {
+    if (IsGuarded(s) && sigismember(&pending, s) == 1) return true;
   }
   return false;
 }
 
+void StopBySignal(int);
+
+// Stops the process the way SIGTSTP's default action does, so that a
+// process group that no shell controls (orphaned) is not stopped at all,
+// and the parent sees a stop by SIGTSTP. For that while, the stop and
+// every guarded signal take their default action and are unblocked: no
+// handler can run inside this one, and an ending signal that comes
+// during the stop ends the run at once, as it would end a process that
+// handles nothing (the colours are back already).
+void StopAsTheDefaultWould() {
+  SetDefault(SIGTSTP);
+  for (int s = 1; s < NSIG; ++s) {
+    if (IsGuarded(s)) SetDefault(s);
+  }
+  sigset_t unblock = g_guarded;
+  sigaddset(&unblock, SIGTSTP);
+  sigset_t handler_mask;
+  g_sys.sigprocmask(SIG_UNBLOCK, &unblock, &handler_mask);
+  g_sys.raise(SIGTSTP);  // returns once continued, or at once if orphaned
+  g_sys.sigprocmask(SIG_SETMASK, &handler_mask, nullptr);
+  for (int s = 1; s < NSIG; ++s) {
+    if (IsGuarded(s)) Install(s, EndBySignal);
+  }
+  Install(SIGTSTP, StopBySignal);
+}
+
 void StopBySignal(int) {
-  if (g_ending || EndingPending()) return;  // the run is ending anyway
   const int saved_errno = errno;
-  PutColoursBack(kStopWaitMs);
-  // SIGSTOP stops the process as the stop would, and needs no signal
-  // unblocked: every handled signal that comes meanwhile waits for the
-  // handler's end, where an ending one is taken first.
-  raise(SIGSTOP);
-  const int attribute = g_attribute;
-  if (attribute >= 0 && !g_ending && !EndingPending()) {
-    char sgr[TerminalScreen::kMaxColourSequence];
-    const size_t n =
-        TerminalScreen::FormatColourSequence(static_cast<uint8_t>(attribute), sgr);
-    WriteToTerminal(sgr, n, kStopWaitMs);
+  // An ending signal that came before the stop or while the colours went
+  // back (a stalled terminal holds that up to kStopWaitMs) wins: it is
+  // taken as this handler returns, and the run never stops.
+  if (!EndingPending()) PutColoursBack(kStopWaitMs);
+  if (!EndingPending()) {
+    StopAsTheDefaultWould();
+    const int attribute = g_attribute;
+    if (attribute >= 0 && !EndingPending()) {
+      char sgr[TerminalScreen::kMaxColourSequence];
+      const size_t n =
+          TerminalScreen::FormatColourSequence(static_cast<uint8_t>(attribute), sgr);
+      WriteToTerminal(sgr, n, kStopWaitMs);
+    }
   }
   errno = saved_errno;
 }
 
 bool InheritedDefault(int signal_number) {
   struct sigaction inherited{};
-  return sigaction(signal_number, nullptr, &inherited) == 0 &&
+  return g_sys.sigaction(signal_number, nullptr, &inherited) == 0 &&
          (inherited.sa_flags & SA_SIGINFO) == 0 && inherited.sa_handler == SIG_DFL;
 }
 
@@ -147,15 +181,20 @@ void IgnoreOutputSignals() {
   sigemptyset(&output);
   sigaddset(&output, SIGPIPE);
   sigaddset(&output, SIGXFSZ);
-  sigprocmask(SIG_BLOCK, &output, nullptr);
+  g_sys.sigprocmask(SIG_BLOCK, &output, nullptr);
 }
 
 void GuardTerminalColours() {
-  for (const int s : kEndingSignals) {
-    if (InheritedDefault(s)) Install(s, EndBySignal);
-  }
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
-    if (InheritedDefault(s)) Install(s, EndBySignal);
+  sigset_t blocked;
+  g_sys.sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  auto guard_if_default = [&blocked](int s) {
+    if (sigismember(&blocked, s) != 1 && InheritedDefault(s)) sigaddset(&g_guarded, s);
+  };
+  sigemptyset(&g_guarded);
+  for (const int s : kEndingSignals) guard_if_default(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) guard_if_default(s);
+  for (int s = 1; s < NSIG; ++s) {
+    if (IsGuarded(s)) Install(s, EndBySignal);
   }
   if (InheritedDefault(SIGTSTP)) Install(SIGTSTP, StopBySignal);
 }

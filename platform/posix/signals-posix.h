@@ -10,11 +10,15 @@ namespace hourgate {
 // the write fail instead of ending the process: both are blocked.
 void IgnoreOutputSignals();
 
-// On a coloured terminal: SIGTERM, SIGINT, SIGHUP and SIGQUIT put the
-// colours back if that can be done at once, then end the process by the
-// same signal; SIGTSTP puts them back before the stop and sets the current
-// colour again on continuing. A signal that the caller ignores or handles
-// is left as it was inherited.
+// On a coloured terminal: every signal whose default ends the process and
+// that comes from outside (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1,
+// SIGALRM, the real-time signals, ...) puts the colours back if that can
+// be done at once, then ends the process by the same signal; SIGTSTP puts
+// them back, stops the process as its default action would, and sets the
+// current colour again on continuing, unless an ending signal came
+// meanwhile, which always wins. The program's own faults keep their
+// default, and a signal that the caller ignores or blocks is left as it
+// was inherited.
 void GuardTerminalColours();
 
 // The terminal now shows the colour of this PC attribute, or, with -1, its

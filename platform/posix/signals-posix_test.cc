@@ -1,0 +1,358 @@
+// The signal handlers, run in-process against a fake kernel made of the
+// system-call table: dispositions, the mask and the pending set are the
+// fake's own, raise only records, and a test makes a signal arrive at one
+// exact step (before the stop handler runs, during its wait on a stalled
+// terminal, as the reset goes out, while stopped). Nothing is delivered
+// for real and nothing waits.
+#include "platform/posix/signals-posix.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/posix/system_calls-posix.h"
+
+namespace hourgate {
+namespace {
+
+const std::string kReset = "\x1b[0m";
+const std::string kBrightWhite = "\x1b[0;97;40m";
+constexpr int kBrightWhiteAttribute = 0x0F;
+
+// One raise, and what the fake kernel looked like at that moment.
+struct Raised {
+  int signal_number;
+  sigset_t mask;
+  struct sigaction actions[NSIG];
+};
+
+struct FakeKernel {
+  struct sigaction actions[NSIG];
+  sigset_t mask;
+  sigset_t pending;
+  bool room = true;      // the terminal takes bytes
+  std::string terminal;  // what it took
+  std::vector<std::string> events;  // "write ...", "raise N", in order
+  std::vector<Raised> raised;
+  int sleeps = 0;
+  // A signal that becomes pending at one step: after this many sleeps of
+  // the wait, on the first write, or while stopped.
+  int arrives = 0;
+  int arrives_after_sleeps = -1;
+  bool arrives_on_write = false;
+  bool arrives_while_stopped = false;
+};
+FakeKernel kernel;
+
+void Arrive() {
+  sigaddset(&kernel.pending, kernel.arrives);
+  kernel.arrives = 0;
+}
+
+int FakeSigaction(int s, const struct sigaction* action, struct sigaction* old) {
+  if (s <= 0 || s >= NSIG || s == SIGKILL || s == SIGSTOP) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (old != nullptr) *old = kernel.actions[s];
+  if (action != nullptr) kernel.actions[s] = *action;
+  return 0;
+}
+
+int FakeSigprocmask(int how, const sigset_t* set, sigset_t* old) {
+  const sigset_t before = kernel.mask;
+  if (set != nullptr) {
+    for (int s = 1; s < NSIG; ++s) {
+      if (how == SIG_SETMASK) {
+        sigismember(set, s) ? sigaddset(&kernel.mask, s) : sigdelset(&kernel.mask, s);
+      } else if (sigismember(set, s)) {
+        how == SIG_BLOCK ? sigaddset(&kernel.mask, s) : sigdelset(&kernel.mask, s);
+      }
+    }
+  }
+  if (old != nullptr) *old = before;
+  return 0;
+}
+
+int FakeSigpending(sigset_t* set) {
+  *set = kernel.pending;
+  return 0;
+}
+
+int FakeRaise(int s) {
+  Raised r{s, kernel.mask, {}};
+  for (int i = 0; i < NSIG; ++i) r.actions[i] = kernel.actions[i];
+  kernel.raised.push_back(r);
+  kernel.events.push_back("raise " + std::to_string(s));
+  if (s == SIGTSTP && kernel.arrives_while_stopped && kernel.arrives != 0) Arrive();
+  return 0;
+}
+
+ssize_t FakeWrite(int fd, const void* bytes, size_t size) {
+  if (fd != 1) return -1;
+  const std::string text(static_cast<const char*>(bytes), size);
+  kernel.terminal += text;
+  kernel.events.push_back("write " + text);
+  if (kernel.arrives_on_write && kernel.arrives != 0) Arrive();
+  return static_cast<ssize_t>(size);
+}
+
+int FakePoll(pollfd* fds, nfds_t, int) {
+  fds[0].revents = kernel.room ? POLLOUT : 0;
+  return kernel.room ? 1 : 0;
+}
+
+int FakeNanosleep(const timespec*, timespec*) {
+  ++kernel.sleeps;
+  if (kernel.sleeps == kernel.arrives_after_sleeps && kernel.arrives != 0) Arrive();
+  return 0;
+}
+
+// A foreground run: a write to the terminal never stops it.
+pid_t FakeTcgetpgrp(int) { return 100; }
+pid_t FakeGetpgrp() { return 100; }
+
+bool Blocked(const sigset_t& mask, int s) { return sigismember(&mask, s) == 1; }
+
+std::vector<int> EndingSignals() {
+  std::vector<int> all = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1,
+                          SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM, SIGIO, SIGXCPU};
+#ifdef SIGPWR
+  all.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  all.push_back(SIGSTKFLT);
+#endif
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) all.push_back(s);
+  return all;
+}
+
+class SignalsTest : public ::testing::Test {
+ protected:
+  SignalsTest() {
+    ResetKernel();
+    g_sys.sigaction = FakeSigaction;
+    g_sys.sigprocmask = FakeSigprocmask;
+    g_sys.sigpending = FakeSigpending;
+    g_sys.raise = FakeRaise;
+    g_sys.write = FakeWrite;
+    g_sys.poll = FakePoll;
+    g_sys.nanosleep = FakeNanosleep;
+    g_sys.tcgetpgrp = FakeTcgetpgrp;
+    g_sys.getpgrp = FakeGetpgrp;
+  }
+
+  // A kernel with every signal at its default, none blocked or pending.
+  static void ResetKernel() {
+    kernel = FakeKernel{};
+    for (struct sigaction& a : kernel.actions) {
+      a = {};
+      a.sa_handler = SIG_DFL;
+    }
+    sigemptyset(&kernel.mask);
+    sigemptyset(&kernel.pending);
+  }
+
+  // The run as it starts on a coloured terminal, its colour showing.
+  void Start() {
+    GuardTerminalColours();
+    NoteTerminalColour(kBrightWhiteAttribute);
+    for (int s = 1; s < NSIG; ++s) installed_[s] = kernel.actions[s];
+  }
+
+  // Runs the handler of s as the kernel would: with its mask and s
+  // itself blocked, the mask as it was once it returns.
+  void Deliver(int s) {
+    const struct sigaction action = kernel.actions[s];
+    ASSERT_NE(action.sa_handler, SIG_DFL) << s;
+    ASSERT_NE(action.sa_handler, SIG_IGN) << s;
+    const sigset_t before = kernel.mask;
+    for (int i = 1; i < NSIG; ++i) {
+      if (i == s || sigismember(&action.sa_mask, i)) sigaddset(&kernel.mask, i);
+    }
+    handler_mask_ = kernel.mask;
+    action.sa_handler(s);
+    // An ending handler unblocks its signal to end the process by it.
+    if (s == SIGTSTP) {
+      EXPECT_EQ(std::memcmp(&kernel.mask, &handler_mask_, sizeof kernel.mask), 0)
+          << "the stop handler left the mask changed";
+    }
+    kernel.mask = before;
+  }
+
+  // Every disposition is the one installed at the start.
+  void ExpectHandlersAsInstalled() {
+    for (int s = 1; s < NSIG; ++s) {
+      EXPECT_EQ(kernel.actions[s].sa_handler, installed_[s].sa_handler) << s;
+    }
+  }
+
+  struct sigaction installed_[NSIG] = {};
+  sigset_t handler_mask_{};
+  const SavedSystemCalls saved_;
+};
+
+// Every ending signal, the real-time ones up to SIGRTMAX included, gets
+// the ending handler, with every handled signal in its mask, so that no
+// handler runs inside another; faults keep their default, and what the
+// caller ignored or blocked is left alone.
+TEST_F(SignalsTest, EveryEndingSignalTakesTheEndingPath) {
+  kernel.actions[SIGHUP].sa_handler = SIG_IGN;  // nohup
+  sigaddset(&kernel.mask, SIGUSR2);             // blocked by the caller
+  Start();
+  const auto ending = kernel.actions[SIGTERM].sa_handler;
+  const auto stop = kernel.actions[SIGTSTP].sa_handler;
+  ASSERT_NE(ending, SIG_DFL);
+  ASSERT_NE(stop, SIG_DFL);
+  ASSERT_NE(stop, ending);
+  for (const int s : EndingSignals()) {
+    if (s == SIGHUP || s == SIGUSR2) continue;
+    const struct sigaction& a = kernel.actions[s];
+    EXPECT_EQ(a.sa_handler, ending) << s;
+    EXPECT_TRUE(a.sa_flags & SA_RESTART) << s;
+    for (const int other : EndingSignals()) {
+      if (other == SIGHUP || other == SIGUSR2) continue;
+      EXPECT_TRUE(Blocked(a.sa_mask, other)) << s << " lets " << other << " in";
+    }
+    EXPECT_TRUE(Blocked(a.sa_mask, SIGTSTP)) << s;
+    EXPECT_TRUE(Blocked(kernel.actions[SIGTSTP].sa_mask, s)) << s;
+  }
+  EXPECT_EQ(kernel.actions[SIGHUP].sa_handler, SIG_IGN);
+  EXPECT_EQ(kernel.actions[SIGUSR2].sa_handler, SIG_DFL);
+  for (const int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE,
+                      SIGXFSZ, SIGCHLD, SIGWINCH, SIGCONT, SIGTTOU, SIGTTIN, SIGURG}) {
+    EXPECT_EQ(kernel.actions[s].sa_handler, SIG_DFL) << s;
+  }
+}
+
+// A stop with room on the terminal: the reset, then SIGTSTP itself with
+// its default action, then the colour again. While it is raised, the stop
+// and every ending signal take their default and are unblocked, so no
+// handler can run inside the stop's, and an ending signal that comes
+// during the stop ends the run at once; afterwards all is as it was.
+TEST_F(SignalsTest, StopIsTheDefaultStopBetweenTheResetAndTheColour) {
+  Start();
+  Deliver(SIGTSTP);
+  EXPECT_EQ(kernel.events, (std::vector<std::string>{"write " + kReset, "raise 20",
+                                                     "write " + kBrightWhite}));
+  ASSERT_EQ(kernel.raised.size(), 1u);
+  const Raised& stop = kernel.raised[0];
+  EXPECT_EQ(stop.signal_number, SIGTSTP);
+  EXPECT_EQ(stop.actions[SIGTSTP].sa_handler, SIG_DFL);
+  EXPECT_FALSE(Blocked(stop.mask, SIGTSTP));
+  for (const int s : EndingSignals()) {
+    EXPECT_EQ(stop.actions[s].sa_handler, SIG_DFL) << s;
+    EXPECT_FALSE(Blocked(stop.mask, s)) << s;
+  }
+  EXPECT_TRUE(Blocked(stop.mask, SIGCONT));
+  ExpectHandlersAsInstalled();
+}
+
+// A stop on a stalled terminal waits 200 ms for it in steps of 10 ms,
+// drops the reset and stops all the same.
+TEST_F(SignalsTest, StopOnAStalledTerminalGivesUpTheResetAndStops) {
+  Start();
+  kernel.room = false;
+  Deliver(SIGTSTP);
+  EXPECT_EQ(kernel.terminal, "");
+  ASSERT_EQ(kernel.raised.size(), 1u);
+  EXPECT_EQ(kernel.raised[0].signal_number, SIGTSTP);
+  EXPECT_EQ(kernel.sleeps, 2 * 20);  // before the stop and after it
+  ExpectHandlersAsInstalled();
+}
+
+// An ending signal pending while the stop handler runs wins, whenever it
+// came: the run never stops, and its handler is left to end the run as
+// the stop's handler returns. Pending before, it also spares the wait.
+TEST_F(SignalsTest, EndingSignalPendingWhileTheStopHandlerRunsWins) {
+  struct Case {
+    const char* when;
+    bool stalled;
+    int after_sleeps;
+    bool on_write;
+    std::string terminal;
+    int sleeps;
+  };
+  const Case cases[] = {
+      {"before the stop, on a stalled terminal", true, -1, false, "", 0},
+      {"before the stop, with room", false, -1, false, "", 0},
+      {"during the wait on a stalled terminal", true, 7, false, "", 20},
+      {"as the reset goes out", false, -1, true, kReset, 0},
+  };
+  for (const Case& c : cases) {
+    for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGRTMIN, SIGRTMAX}) {
+      ResetKernel();
+      Start();
+      kernel.room = !c.stalled;
+      kernel.arrives = s;
+      kernel.arrives_after_sleeps = c.after_sleeps;
+      kernel.arrives_on_write = c.on_write;
+      if (c.after_sleeps < 0 && !c.on_write) Arrive();
+      Deliver(SIGTSTP);
+      EXPECT_TRUE(kernel.raised.empty()) << c.when << ", signal " << s;
+      EXPECT_EQ(kernel.terminal, c.terminal) << c.when << ", signal " << s;
+      EXPECT_EQ(kernel.sleeps, c.sleeps) << c.when << ", signal " << s;
+      EXPECT_TRUE(sigismember(&kernel.pending, s)) << c.when << ", signal " << s;
+      ExpectHandlersAsInstalled();
+    }
+  }
+}
+
+// Continued with an ending signal pending: the colour is not set again,
+// since the run ends as the handler returns.
+TEST_F(SignalsTest, EndingSignalWhileStoppedLeavesTheResetLast) {
+  for (const int s : {SIGTERM, SIGRTMAX}) {
+    ResetKernel();
+    Start();
+    kernel.arrives = s;
+    kernel.arrives_while_stopped = true;
+    Deliver(SIGTSTP);
+    EXPECT_EQ(kernel.events, (std::vector<std::string>{"write " + kReset, "raise 20"})) << s;
+    ExpectHandlersAsInstalled();
+  }
+}
+
+// A signal pending that the caller blocked is not ending the run: the
+// stop goes on.
+TEST_F(SignalsTest, SignalTheCallerBlockedDoesNotHoldTheStop) {
+  sigaddset(&kernel.mask, SIGUSR1);
+  sigaddset(&kernel.pending, SIGUSR1);
+  Start();
+  Deliver(SIGTSTP);
+  ASSERT_EQ(kernel.raised.size(), 1u);
+  EXPECT_EQ(kernel.raised[0].signal_number, SIGTSTP);
+  EXPECT_TRUE(Blocked(kernel.raised[0].mask, SIGUSR1));
+}
+
+// An ending signal: the reset only if the terminal takes it at once, then
+// the same signal again with its default action, only it unblocked.
+TEST_F(SignalsTest, EndingSignalResetsAtOnceAndEndsByTheSameSignal) {
+  for (const bool stalled : {false, true}) {
+    for (const int s : {SIGTERM, SIGQUIT, SIGRTMIN, SIGRTMAX}) {
+      ResetKernel();
+      Start();
+      kernel.room = !stalled;
+      Deliver(s);
+      EXPECT_EQ(kernel.terminal, stalled ? "" : kReset) << s;
+      EXPECT_EQ(kernel.sleeps, 0) << s;
+      ASSERT_EQ(kernel.raised.size(), 1u) << s;
+      const Raised& end = kernel.raised[0];
+      EXPECT_EQ(end.signal_number, s);
+      EXPECT_EQ(end.actions[s].sa_handler, SIG_DFL) << s;
+      EXPECT_FALSE(Blocked(end.mask, s)) << s;
+      for (const int other : {SIGINT, SIGTSTP, SIGRTMIN + 1}) {
+        if (other != s) {
+          EXPECT_TRUE(Blocked(end.mask, other)) << s << " " << other;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hourgate
