@@ -367,6 +367,16 @@ TEST(Hostile, StopInAnOrphanedProcessGroupIsDiscarded) {
       break;
     }
   }
+  // What the terminal still holds, up to the end that the run's exit
+  // makes (EIO).
+  for (;;) {
+    char buffer[65536];
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 5000) != 1) break;
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
   close(master);
   EXPECT_EQ(stops, 0) << "the orphaned run was stopped";
   ASSERT_TRUE(WIFEXITED(status)) << status;
