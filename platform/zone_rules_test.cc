@@ -160,12 +160,20 @@ TEST(WallClockByZoneFile, TakesLeapSecondsOut) {
       EXPECT_EQ(clock->leap_second, p.leap_second) << int{version} << " at " << p.utc;
     }
   }
-  // A removed leap second is no inserted one.
-  const std::optional<WallClock> clock =
-      ClockOf(TzifFile({.offsets = {0}, .leaps = {{1000, 1}, {2000, 0}}, .footer = "\n\n"}), 2000);
-  ASSERT_TRUE(clock.has_value());
-  EXPECT_EQ(clock->seconds, 2000);
-  EXPECT_FALSE(clock->leap_second);
+  // A removed leap second is no inserted one, and neither is the expiry
+  // of a version 4 table (the last correction repeated).
+  struct Table {
+    char version;
+    std::vector<std::pair<int64_t, int32_t>> leaps;
+    int64_t seconds;
+  };
+  for (const Table& t : {Table{'2', {{1000, 1}, {2000, 0}}, 2000}, Table{'4', {{1000, 1}, {2000, 1}}, 1999}}) {
+    const std::optional<WallClock> clock =
+        ClockOf(TzifFile({.version = t.version, .offsets = {0}, .leaps = t.leaps, .footer = "\n\n"}), 2000);
+    ASSERT_TRUE(clock.has_value()) << t.version;
+    EXPECT_EQ(clock->seconds, t.seconds) << t.version;
+    EXPECT_FALSE(clock->leap_second) << t.version;
+  }
 }
 
 // Anything but one whole, consistent file is refused: never a time read
@@ -244,6 +252,7 @@ TEST(WallClockByRule, TellsARuleFromNoRuleAndFromAMalformedOne) {
       {"EST5EDT,0/0,J365/25", RuleRead::kRead},
       {"AAA3BBB,J60/167,300/-167", RuleRead::kRead},
       {"HGT+23:59:59", RuleRead::kRead},
+      {"AAA24BBB-24:00:00", RuleRead::kRead},  // offsets up to 24 hours
       {"UTC0", RuleRead::kRead},
       {"", RuleRead::kNoRule},
       {"UTC", RuleRead::kNoRule},           // a name, no offset

@@ -272,17 +272,21 @@ TEST_F(ReadLocalClockTest, FileLargerThanTheBufferGivesNoTime) {
   g_files.reported_size = static_cast<off_t>(kMaxZoneFileSize) + 1;
   EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt);
   EXPECT_EQ(g_files.opens, 0);
+  // A whole zone file of exactly the buffer's size is read and used; the
+  // same file with one byte more (grown since its lookup) is refused.
+  const std::string head = test::TzifFile({.footer = ""});
+  const std::string full =
+      head + "\n<" + std::string(kMaxZoneFileSize - head.size() - 6, 'J') + ">-9\n";
+  ASSERT_EQ(full.size(), kMaxZoneFileSize);
   SetUp();
-  g_files.bytes = kTokyo + std::string(kMaxZoneFileSize, '\n');
+  g_files.bytes = full;
+  g_files.piece = 4096;
+  EXPECT_EQ(OffsetOf("Asia/Tokyo"), 9 * 3600);
+  SetUp();
+  g_files.bytes = full + "\n";
   g_files.reported_size = static_cast<off_t>(kTokyo.size());
   g_files.piece = 4096;
   EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt);
-  SetUp();
-  // Exactly as large as the buffer: read whole, then refused as no zone.
-  g_files.bytes = std::string(kMaxZoneFileSize, 'x');
-  g_files.piece = 65536;
-  EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt);
-  EXPECT_EQ(g_files.at, kMaxZoneFileSize);
 }
 
 // TZ's own forms: unset is /etc/localtime, empty UTC, a rule read as one,
