@@ -69,6 +69,29 @@ bool ReadWhole(int fd, unsigned char* buffer, size_t capacity,
   }
 }
 
+// Opens the regular file that was looked up as named, reads it whole and
+// works the clock out from those bytes. The buffer is the program's own,
+// on the stack of this call alone: it costs the data segment nothing, and
+// a rule or UTC never needs the stack for it.
+[[gnu::noinline]] bool ReadZoneFile(const char* path, const struct stat& named, int64_t utc,
+                                    WallClock* out) {
+  int fd;
+  do {
+    fd = g_sys.open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  unsigned char buffer[kMaxZoneFileSize];
+  size_t size = 0;
+  struct stat opened {};
+  // What was opened must be the regular file that was looked at; anything
+  // swapped in since is closed unread.
+  const bool read = g_sys.fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                    opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+                    ReadWhole(fd, buffer, sizeof buffer, size);
+  g_sys.close(fd);
+  return read && WallClockByZoneFile(buffer, size, utc, out);
+}
+
 }  // namespace
 
 bool ZoneFilePath(const char* tz, const char* tzdir, char* out, size_t size) {
@@ -106,23 +129,7 @@ bool ReadLocalClock(const char* tz, const char* tzdir, int64_t utc, WallClock* o
   // wait, eat the caller's input, or do what opening that device does.
   if (!S_ISREG(named.st_mode)) return relative ? ByRule(tz, utc, out) : Utc(utc, out);
   if (named.st_size > static_cast<off_t>(kMaxZoneFileSize)) return false;  // never read
-  int fd;
-  do {
-    fd = g_sys.open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  // The program's own buffer, on the stack: it costs no data segment, and
-  // the stack's first pages are the process's from its start.
-  unsigned char buffer[kMaxZoneFileSize];
-  size_t size = 0;
-  struct stat opened {};
-  // What was opened must be the regular file that was looked at; anything
-  // swapped in since is closed unread.
-  const bool read = g_sys.fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                    opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-                    ReadWhole(fd, buffer, sizeof buffer, size);
-  g_sys.close(fd);
-  return read && WallClockByZoneFile(buffer, size, utc, out);
+  return ReadZoneFile(path, named, utc, out);
 }
 
 }  // namespace hourgate
