@@ -51,7 +51,7 @@ no_times_rows() {
 # screen (flags -e: with colours) once the shell has printed DONE-MARK and,
 # when a fourth argument is given, once the screen also matches that
 # extended regular expression (a renderer may still be catching up), within
-# ten seconds. The pane's shell gets a clean environment: PATH, TERM, LANG
+# a minute. The pane's shell gets a clean environment: PATH, TERM, LANG
 # (SCREEN_LANG, else C.UTF-8), and WINEPREFIX and WINEDEBUG when set, so
 # Wine uses the test's own prefix.
 tmux_panes=0
@@ -74,8 +74,10 @@ screen_after() {
   # The mark is printed from two pieces, so the typed command line, which
   # may wrap to put its own copy at the start of a row, never matches it.
   "${server[@]}" send-keys "clear; $line; printf '%s-%s\\n' DONE MARK" Enter
-  local screen
-  for _ in $(seq 200); do
+  # Waited for by what the screen shows, for up to a minute: a busy machine
+  # makes the test slower, never wrong.
+  local screen deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     if "${server[@]}" capture-pane -p | grep -q '^DONE-MARK'; then
       [ -z "$settled" ] && break
       screen=$("${server[@]}" capture-pane -p $flags)
