@@ -46,6 +46,7 @@ hourgate_dos_program(HOURGATE main.cc)
 hourgate_dos_program(HGPROBE tests/exit_status_probe.cc)
 hourgate_dos_program(DOSTOOL tests/dos/dostool.cc)
 hourgate_dos_program(BRKTEST tests/dos/breaktest.cc)
+hourgate_dos_program(MEMPROBE tests/dos/memprobe.cc)
 
 include(cmake/dos_package.cmake)
 

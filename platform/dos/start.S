@@ -3,13 +3,31 @@
 # DOS loads a .COM at offset 100h of one segment that holds the program
 # segment prefix, the code, the data and the stack, and starts it with CS,
 # DS, ES and SS all on that segment. The C++ code is compiled for 32-bit
-# operands in 16-bit mode (-m16), so it needs a 386; this entry checks for
-# one in plain 8086 code before anything else runs.
+# operands in 16-bit mode (-m16), so it needs a 386; this entry places its
+# stack and checks for one in plain 8086 code before anything else runs.
 
   .code16
   .section .text.start, "ax"
   .globl _start
 _start:
+  # The stack goes inside the block DOS gave the program before anything
+  # is pushed: the PSP's word at offset 2 is the paragraph after the block.
+  # Some DOSes start a .COM with SP at FFFEh even in a block of less than
+  # 64 KB, which would put the stack over the next block's header.
+  cli
+  mov 0x02, %ax
+  mov %cs, %bx
+  sub %bx, %ax
+  jb 1f  # no sensible end: SP as DOS gave it
+  cmp $0x1000, %ax
+  jae 1f  # 64 KB or more: the whole segment is the program's
+  mov $4, %cl
+  shl %cl, %ax  # the block's end as an offset of the segment
+  cmp %sp, %ax
+  jae 1f
+  mov %ax, %sp
+1:
+  sti
   cld
   # An 8086 keeps FLAGS bits 12-15 set, a 286 in real mode keeps them
   # clear; only a 386 or later lets them be changed both ways.
@@ -31,8 +49,8 @@ _start:
   test $0x7000, %ax
   jz .Lno386
 
-  # Enough of the segment for the data and a stack: DOS puts the stack at
-  # the top of what it gave the program.
+  # Enough of the block for the data and 8 KB of stack, which starts at
+  # the block's top.
   mov $_end, %ax
   add $0x2000, %ax
   jc .Lno_memory
