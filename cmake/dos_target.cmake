@@ -4,7 +4,9 @@
 # toolchain file is in use.
 
 enable_language(ASM)
-set(dos_flags -m16 -march=i386 -Os -ffreestanding -fno-pic -fno-asynchronous-unwind-tables
+# -mno-80387: any floating-point code fails the build, so the program runs
+# on a 386SX or 486SX without a coprocessor.
+set(dos_flags -m16 -march=i386 -mno-80387 -Os -ffreestanding -fno-pic -fno-asynchronous-unwind-tables
   -fno-stack-protector -mpreferred-stack-boundary=2 ${HOURGATE_CORE_OPTIONS})
 set(dos_link_flags -m16 -nostdlib -static -no-pie -Wl,--build-id=none
   -T ${PROJECT_SOURCE_DIR}/${HOURGATE_DOS_LINKER_SCRIPT})
@@ -19,7 +21,6 @@ set_source_files_properties(platform/dos/runtime-dos.cc PROPERTIES
 
 add_library(hourgate_dos_core STATIC ${HOURGATE_TIMEWINDOW_SOURCES}
   ${HOURGATE_FRONT_SOURCES})
-target_include_directories(hourgate_dos_core SYSTEM PRIVATE ${HOURGATE_FAST_FLOAT_DIR})
 
 foreach(lib hourgate_dos_platform hourgate_dos_core)
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})

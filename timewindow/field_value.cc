@@ -1,10 +1,14 @@
 #include "timewindow/field_value.h"
 
 #include <cstddef>
-#include <fast_float/fast_float.h>
 
 namespace hourgate {
 namespace {
+
+// Two characters hold at most two digits, one point, a sign or a prefix:
+// every value is a whole number or a tenth, which a count of tenths holds
+// exactly. No double and no decimal conversion is needed on any target.
+constexpr size_t kFieldSize = 2;
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -18,7 +22,7 @@ bool IsDecimalBlank(char c) {
 }
 
 struct Number {
-  double value = 0;
+  int tenths = 0;
   bool integer_literal = false;  // a digit, and no point and no exponent
   size_t end = 0;                // the first character not taken
 };
@@ -39,78 +43,24 @@ Number ReadRadixNumber(std::string_view s, size_t i) {
     ++i;
   }
   Number n;
-  double magnitude = 0;
+  int magnitude = 0;
   for (; i < s.size(); ++i) {
     const int d = DigitValue(s[i]);
     if (d < 0 || d >= base) break;
     magnitude = magnitude * base + d;
     n.integer_literal = true;
   }
-  n.value = negative && magnitude != 0 ? -magnitude : magnitude;
+  n.tenths = (negative ? -magnitude : magnitude) * 10;
   n.end = i;
   return n;
 }
 
-// The significant digits of a decimal number and its power of ten, in a
-// buffer of fixed size: past kKeptDigits digits only whether any later one
-// is non-zero matters for the rounding, and one sticky digit says so.
-class DecimalDigits {
- public:
-  void IntegerDigit(char d) {
-    if (count_ == 0 && d == '0') return;
-    if (count_ < kKeptDigits) {
-      text_[count_++] = d;
-    } else {
-      ++power_;
-      sticky_ |= d != '0';
-    }
-  }
-  void FractionDigit(char d) {
-    if (count_ == 0 && d == '0') {
-      --power_;
-    } else if (count_ < kKeptDigits) {
-      text_[count_++] = d;
-      --power_;
-    } else {
-      sticky_ |= d != '0';
-    }
-  }
-  // The value, times ten to the exponent, rounded to the nearest double.
-  double Value(long exponent) {
-    size_t n = count_;
-    long power = power_ + exponent;
-    if (sticky_) {
-      text_[n++] = '1';
-      --power;
-    }
-    text_[n++] = 'e';
-    if (power < 0) {
-      text_[n++] = '-';
-      power = -power;
-    }
-    char digits[12];
-    size_t d = 0;
-    do {
-      digits[d++] = static_cast<char>('0' + power % 10);
-      power /= 10;
-    } while (power > 0);
-    while (d > 0) text_[n++] = digits[--d];
-    double value = 0;
-    fast_float::from_chars(text_, text_ + n, value);  // overflow gives inf
-    return value;
-  }
-
- private:
-  // More than the 769 digits that can decide a double's rounding.
-  static constexpr size_t kKeptDigits = 780;
-  char text_[kKeptDigits + 16] = {};
-  size_t count_ = 0;
-  long power_ = 0;
-  bool sticky_ = false;
-};
-
 // Sign, digits with at most one point, then E or D with sign and digits;
-// blanks are passed over anywhere inside.
+// blanks are passed over anywhere inside. In two characters the exponent
+// never counts: digits after its letter leave no room for a digit before
+// it (and without a digit before it the value is 0), and a letter with no
+// digits after it is exponent 0. For the same reason a point is followed
+// by at most one digit, the tenths.
 Number ReadDecimalNumber(std::string_view s, size_t i) {
   auto skip_blanks = [&] {
     while (i < s.size() && IsDecimalBlank(s[i])) ++i;
@@ -123,17 +73,16 @@ Number ReadDecimalNumber(std::string_view s, size_t i) {
     negative = s[i] == '-';
     ++i;
   }
-  DecimalDigits digits;
-  bool point = false, any_digit = false, nonzero_digit = false;
+  bool point = false, any_digit = false;
+  int whole = 0, tenth = 0;
   for (;;) {
     skip_blanks();
     if (is_digit()) {
       any_digit = true;
-      nonzero_digit |= s[i] != '0';
-      if (point) {
-        digits.FractionDigit(s[i]);
+      if (!point) {
+        whole = whole * 10 + (s[i] - '0');
       } else {
-        digits.IntegerDigit(s[i]);
+        tenth = s[i] - '0';
       }
       ++i;
     } else if (i < s.size() && s[i] == '.' && !point) {
@@ -144,49 +93,32 @@ Number ReadDecimalNumber(std::string_view s, size_t i) {
     }
   }
   bool exponent_letter = false;
-  long exponent = 0;
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
     exponent_letter = true;
     ++i;
     skip_blanks();
-    bool exponent_negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-      exponent_negative = s[i] == '-';
-      ++i;
-    }
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     for (;;) {
       skip_blanks();
       if (!is_digit()) break;
-      // Far past any double's range; clamping keeps the number short.
-      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
       ++i;
     }
-    if (exponent_negative) exponent = -exponent;
   }
   n.end = i;
   n.integer_literal = any_digit && !point && !exponent_letter;
-  if (!nonzero_digit) return n;  // positive zero, whatever sign or exponent
-  const double magnitude = digits.Value(exponent);
-  n.value = negative ? -magnitude : magnitude;
+  const int magnitude = whole * 10 + tenth;
+  n.tenths = negative ? -magnitude : magnitude;  // -0 is simply 0
   return n;
 }
 
 }  // namespace
 
-std::optional<double> FIELDVALUE(std::string_view field) {
-  // Fast paths for the usual field, plain digits: their decimal value.
-  if (field.size() == 2) {
+std::optional<FieldValue> FIELDVALUE(std::string_view field) {
+  field = field.substr(0, kFieldSize);
+  if (field.size() == 2) {  // the usual field, two digits
     const unsigned tens = static_cast<unsigned char>(field[0]) - '0';
     const unsigned ones = static_cast<unsigned char>(field[1]) - '0';
-    if (tens <= 9 && ones <= 9) return static_cast<int>(tens * 10 + ones);
-  } else if (!field.empty() && field.size() <= 9) {
-    int value = 0;
-    bool digits = true;
-    for (const char c : field) {
-      digits &= c >= '0' && c <= '9';
-      value = value * 10 + (c - '0');
-    }
-    if (digits) return value;
+    if (tens <= 9 && ones <= 9) return FieldValue{static_cast<int16_t>((tens * 10 + ones) * 10)};
   }
   size_t i = 0;
   while (i < field.size() &&
@@ -196,33 +128,23 @@ std::optional<double> FIELDVALUE(std::string_view field) {
   const Number n = i < field.size() && field[i] == '&'
                        ? ReadRadixNumber(field, i)
                        : ReadDecimalNumber(field, i);
-  if (n.end < field.size()) {
-    const char type = field[n.end];
-    if (type == '%' &&
-        !(n.integer_literal && n.value >= -32768 && n.value <= 32767)) {
-      return std::nullopt;
-    }
-    if (type == '&' && !n.integer_literal) return std::nullopt;
+  // "%" and "&" want an integer literal; "%" also one from -32768 to
+  // 32767, which every integer of two characters is.
+  if (n.end < field.size() && (field[n.end] == '%' || field[n.end] == '&') &&
+      !n.integer_literal) {
+    return std::nullopt;
   }
-  return n.value;
+  return FieldValue{static_cast<int16_t>(n.tenths)};
 }
 
 int16_t FIELDINT(std::string_view field) {
-  if (field.size() == 2) {  // the usual field, two digits: no double needed
-    const unsigned tens = static_cast<unsigned char>(field[0]) - '0';
-    const unsigned ones = static_cast<unsigned char>(field[1]) - '0';
-    if (tens <= 9 && ones <= 9) return static_cast<int16_t>(tens * 10 + ones);
-  }
-  const double value = FIELDVALUE(field).value_or(0.0);
-  // Out of range (or not a number) clamps; inside it the whole part is
-  // exact, and a half goes to the even neighbour.
-  if (!(value > -32768.5)) return -32768;
-  if (!(value < 32767.5)) return 32767;
-  int whole = static_cast<int>(value);  // toward zero
-  const double fraction = value - whole;  // exact in this range
-  if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0)) {
+  const int tenths = FIELDVALUE(field).value_or(FieldValue{0}).tenths;
+  // The nearest integer, a half to the even one (only ".5" is a half).
+  int whole = tenths / 10;            // toward zero
+  const int fraction = tenths % 10;   // with the sign of tenths
+  if (fraction > 5 || (fraction == 5 && (whole & 1) != 0)) {
     ++whole;
-  } else if (fraction < -0.5 || (fraction == -0.5 && (whole & 1) != 0)) {
+  } else if (fraction < -5 || (fraction == -5 && (whole & 1) != 0)) {
     --whole;
   }
   return static_cast<int16_t>(whole);

@@ -4,10 +4,11 @@ namespace hourgate {
 
 Flag VALIDTIME(std::string_view token) {
   if (token.size() != 5) return kFalse;
-  const std::optional<double> hour = FIELDVALUE(token.substr(0, 2));
-  if (!hour || !(*hour < 24.0)) return kFalse;
-  const std::optional<double> minute = FIELDVALUE(std::string_view(token.data() + 3, 2));
-  if (!minute || !(*minute < 60.0)) return kFalse;
+  // The bounds compare with the exact, unrounded value: ".5" is below 24.
+  const std::optional<FieldValue> hour = FIELDVALUE(token.substr(0, 2));
+  if (!hour || !hour->Below(24)) return kFalse;
+  const std::optional<FieldValue> minute = FIELDVALUE(std::string_view(token.data() + 3, 2));
+  if (!minute || !minute->Below(60)) return kFalse;
   if (token[2] != ':') return kFalse;
   return kTrue;
 }

@@ -1,6 +1,7 @@
 // What DOS runs first, called from start.S on a 386 with the BSS cleared:
-// the DOS version, the coprocessor, the break and critical-error handlers,
-// then the program's main.
+// the DOS version, the break and critical-error handlers, then the
+// program's main. No coprocessor is needed: the program computes in
+// integers only (the build leaves out every x87 instruction).
 #include <cstdint>
 
 #include "platform/dos/services-dos.h"
@@ -17,21 +18,6 @@ void WriteLine(const char* text, uint16_t size) {
   dos::Write(1, "\r\n", 2);
   dos::Write(1, text, size);
   dos::Write(1, "\r\n", 2);
-}
-
-// A coprocessor answers FNSTSW after FNINIT with a status of 0; without
-// one the word keeps what it held.
-bool HasCoprocessor() {
-  volatile uint16_t status = 0x5A5A;
-  asm volatile("fninit\n\tfnstsw %0" : "=m"(status) : : "memory");
-  return (status & 0xFF) == 0;
-}
-
-// Double precision, rounding to nearest, every exception masked: the
-// arithmetic of IEEE 754 doubles, not the coprocessor's wider default.
-void UseDoublePrecision() {
-  const uint16_t control = 0x027F;
-  asm volatile("fldcw %0" : : "m"(control));
 }
 
 }  // namespace
@@ -51,12 +37,6 @@ extern "C" [[noreturn]] void hourgate_dos_start() {
     WriteLine(kTooOld, sizeof kTooOld - 1);
     dos::Terminate(0);
   }
-  if (!HasCoprocessor()) {
-    static const char kNoCoprocessor[] = "Requires a math coprocessor";
-    WriteLine(kNoCoprocessor, sizeof kNoCoprocessor - 1);
-    dos::Terminate(0);
-  }
-  UseDoublePrecision();
   // Both vectors are put back by DOS when the program ends.
   dos::SetVector(0x23, hourgate_break_handler);
   dos::SetVector(0x24, hourgate_critical_handler);
