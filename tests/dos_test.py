@@ -11,6 +11,9 @@
   request asks for;
 - the screen, read back from video memory: 80 and 40 columns, a run that
   starts in the middle of a row, and one that starts on the last row;
+- the graphics modes 04h, 06h, 12h and 13h, from the first and the last
+  row: the pixels read back as the text's glyphs in one colour on a black
+  background;
 - DOS 2.00 and 2.10;
 - memory: runs in holes of several sizes made by a parent (MEMPROBE),
   which then checks the memory-block chain, the bytes after the hole, and
@@ -325,6 +328,69 @@ try:
     s = screen("SNONE.BIN")
     check(s is not None and all(t.strip() == "" for t in s["text"]) and s["cursor"] == (0, 0),
           "a silent run wrote to the screen: %r" % ((s and s["cursor"]),))
+
+    # 6. Graphics modes: the text is drawn in a colour of the mode on the
+    # black background, and a scroll brings in black rows. The pixels are
+    # read back and matched cell by cell with the BIOS font's glyphs.
+    graphics = [(0x04, 40, 25, 3), (0x06, 80, 25, 1), (0x12, 80, 30, 15), (0x13, 40, 25, 15)]
+    lines = []
+    for mode, _, rows_, _ in graphics:
+        lines += ["DOSTOOL MODE %d" % mode, "HOURGATE", "DOSTOOL GDUMP G%02XTOP.BIN" % mode,
+                  "DOSTOOL MODE %d" % mode, "DOSTOOL CUR %d 0" % (rows_ - 1), "HOURGATE",
+                  "DOSTOOL GDUMP G%02XBOT.BIN" % mode]
+    lines.append("DOSTOOL MODE 3")
+    boot(c, lines, tz_at(12, 30, 10))
+
+    def graphics_screen(name):
+        data = read(c, name)
+        if data is None or len(data) < 10:
+            return None
+        mode, columns, rows_, height = data[0], data[1], data[2], data[3]
+        cursor = (data[5], data[4])
+        width, lines_ = data[6] | data[7] << 8, data[8] | data[9] << 8
+        font = data[10:10 + 128 * height]
+        pixels = data[10 + 128 * height:]
+        if len(pixels) != width * lines_:
+            return None
+        glyphs = {bytes(height): " "}
+        for code in range(33, 127):
+            glyphs.setdefault(font[code * height:(code + 1) * height], chr(code))
+        text = []
+        for r in range(rows_):
+            row = ""
+            for k in range(columns):
+                bits = bytes(sum(1 << (7 - x) for x in range(8)
+                                 if pixels[(r * height + y) * width + k * 8 + x] != 0)
+                             for y in range(height))
+                row += glyphs.get(bits, "?")
+            text.append(row)
+        return {"mode": mode, "columns": columns, "rows": rows_, "cursor": cursor,
+                "text": text, "colours": set(pixels)}
+
+    for mode, width, rows_, colour in graphics:
+        want = [w.rstrip() for w in error_rows(width)]
+        for where in ("TOP", "BOT"):
+            name = "G%02X%s.BIN" % (mode, where)
+            s = graphics_screen(name)
+            if s is None:
+                check(False, "%s was not written" % name)
+                continue
+            got = [t.rstrip() for t in s["text"]]
+            if where == "TOP":
+                expected = want + [""] * (rows_ - len(want))
+                cursor = (len(want), 0)
+            else:
+                bottom = rows_ - 2
+                top = bottom - len(want)
+                expected = [""] * top + want + ["", ""]
+                cursor = (bottom, 0)
+            check(s["columns"] == width and s["rows"] == rows_ and got == expected,
+                  "mode %02Xh from the %s row reads:\n%s" %
+                  (mode, "first" if where == "TOP" else "last", "\n".join(s["text"])))
+            check(s["colours"] == {0, colour},
+                  "mode %02Xh from the %s row: colours %r (0 and %d expected)" %
+                  (mode, where, sorted(s["colours"]), colour))
+            check(s["cursor"] == cursor, "mode %02Xh: cursor at %r" % (mode, s["cursor"]))
 finally:
     if failures == 0:
         shutil.rmtree(work, ignore_errors=True)

@@ -1,6 +1,8 @@
 // The PC text screen, through the BIOS video services: characters with
 // their attribute bytes at the real cursor, the text area every row but
-// the last, and the BIOS cursor left where the output ends.
+// the last, and the BIOS cursor left where the output ends. In a graphics
+// mode the characters are drawn in a colour of the mode on the black
+// background.
 #ifndef HOURGATE_PLATFORM_SCREEN_DOS_H_
 #define HOURGATE_PLATFORM_SCREEN_DOS_H_
 
@@ -28,6 +30,14 @@ class DosScreen final : public Screen {
   // A cursor that starts on the last row moves into the text area first:
   // the text area scrolls up one row, as a line end at its bottom would.
   void EnterTextArea(uint8_t attribute);
+  void Scroll(uint8_t attribute);
+  // What the BIOS is handed for a character: the attribute itself in a
+  // text mode, in a graphics mode the foreground as a colour of the mode.
+  uint8_t CharacterColour(uint8_t attribute) const;
+
+  // The colours of a graphics mode, where the BIOS takes the attribute as
+  // a pixel colour (bit 7 as "exclusive or"); 0 in a text mode.
+  uint16_t graphics_colours_ = 0;
 
   uint8_t page_ = 0;
   uint8_t columns_ = 80;

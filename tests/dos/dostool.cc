@@ -7,6 +7,12 @@
 //                        the cursor at column 0 of the last row
 //   DOSTOOL DUMP file    the cursor column and row, the columns and rows,
 //                        then every cell (byte, attribute) of page 0
+//   DOSTOOL GDUMP file   a graphics mode's screen: the mode, columns,
+//                        rows, character height, cursor column and row,
+//                        width and height in pixels (words), the glyphs of
+//                        characters 0 to 127 (interrupt 43h's font), then
+//                        every pixel's colour, one byte each, row by row
+//                        (modes 04h, 06h, 12h and 13h)
 //   DOSTOOL VEC file     interrupt 21h's vector (offset, segment)
 //   DOSTOOL CTRLC        a Ctrl-C typed ahead, in the BIOS keyboard buffer
 #include <cstdint>
@@ -75,6 +81,75 @@ void WriteFile(const char* name, const uint8_t* bytes, uint16_t size) {
 
 uint8_t cells[2 * 132 * 60 + 4];
 
+uint16_t Create(const char* name) {
+  uint16_t ax = 0x3C00;
+  uint8_t failed;
+  asm volatile("int $0x21\n\tsetc %1" : "+a"(ax), "=qm"(failed) : "c"(uint16_t{0}), "d"(name)
+               : "cc", "memory");
+  return failed ? 0 : ax;
+}
+
+void Close(uint16_t handle) {
+  uint16_t ax = 0x3E00;
+  asm volatile("int $0x21" : "+a"(ax) : "b"(handle) : "cc", "memory");
+}
+
+void SelectReadPlane(uint8_t plane) {
+  asm volatile("outb %%al, %%dx" : : "a"(uint8_t{4}), "d"(uint16_t{0x3CE}));
+  asm volatile("outb %%al, %%dx" : : "a"(plane), "d"(uint16_t{0x3CF}));
+}
+
+// One pixel's colour, read back from video memory.
+uint8_t Pixel(uint8_t mode, uint16_t x, uint16_t y) {
+  const uint16_t cga_row = static_cast<uint16_t>((y & 1) * 0x2000 + (y >> 1) * 80);
+  switch (mode) {
+    case 0x04:
+      return static_cast<uint8_t>(
+          dos::PeekByte(0xB800, static_cast<uint16_t>(cga_row + x / 4)) >> (6 - 2 * (x % 4)) & 3);
+    case 0x06:
+      return static_cast<uint8_t>(
+          dos::PeekByte(0xB800, static_cast<uint16_t>(cga_row + x / 8)) >> (7 - x % 8) & 1);
+    case 0x13:
+      return dos::PeekByte(0xA000, static_cast<uint16_t>(y * 320 + x));
+    default: {  // 12h: four planes
+      uint8_t colour = 0;
+      for (uint8_t plane = 0; plane < 4; ++plane) {
+        SelectReadPlane(plane);
+        const uint8_t bits = dos::PeekByte(0xA000, static_cast<uint16_t>(y * 80 + x / 8));
+        colour = static_cast<uint8_t>(colour | (bits >> (7 - x % 8) & 1) << plane);
+      }
+      return colour;
+    }
+  }
+}
+
+void GraphicsDump(const char* name, uint8_t columns, uint8_t rows) {
+  const uint8_t mode = dos::PeekByte(0x40, 0x49);
+  const uint8_t height = mode == 0x12 ? static_cast<uint8_t>(dos::PeekWord(0x40, 0x85)) : 8;
+  const uint16_t width = static_cast<uint16_t>(columns * 8);
+  const uint16_t lines = static_cast<uint16_t>(rows * height);
+  const uint16_t cursor = dos::GetCursor(0);
+  const uint16_t handle = Create(name);
+  if (handle == 0) return;
+  uint8_t head[10] = {mode, columns, rows, height, static_cast<uint8_t>(cursor),
+                      static_cast<uint8_t>(cursor >> 8), static_cast<uint8_t>(width),
+                      static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(lines),
+                      static_cast<uint8_t>(lines >> 8)};
+  dos::Write(handle, reinterpret_cast<const char*>(head), sizeof head);
+  const uint16_t font_offset = dos::PeekWord(0, 0x43 * 4);
+  const uint16_t font_segment = dos::PeekWord(0, 0x43 * 4 + 2);
+  const uint16_t font_size = static_cast<uint16_t>(128 * height);
+  for (uint16_t i = 0; i < font_size; ++i) {
+    cells[i] = dos::PeekByte(font_segment, static_cast<uint16_t>(font_offset + i));
+  }
+  dos::Write(handle, reinterpret_cast<const char*>(cells), font_size);
+  for (uint16_t y = 0; y < lines; ++y) {
+    for (uint16_t x = 0; x < width; ++x) cells[x] = Pixel(mode, x, y);
+    dos::Write(handle, reinterpret_cast<const char*>(cells), width);
+  }
+  Close(handle);
+}
+
 }  // namespace
 
 int main(int, char**) {
@@ -97,6 +172,8 @@ int main(int, char**) {
       Video(static_cast<uint16_t>(0x0900 | ('A' + row)), 0x1E, columns, 0);
     }
     Video(0x0200, 0, 0, static_cast<uint16_t>((rows - 1) << 8));
+  } else if (Word(at, "GDUMP")) {
+    GraphicsDump(Name(at), columns, rows);
   } else if (Word(at, "DUMP")) {
     const char* name = Name(at);
     const uint16_t cursor = dos::GetCursor(0);
