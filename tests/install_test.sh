@@ -56,6 +56,14 @@ check "the plain install holds the binary and the man page only: $installed" \
 check "installs bin/hourgate" test -x "$work/prefix/bin/hourgate"
 check "installs the man page, gzipped" gzip -t "$work/prefix/share/man/man1/hourgate.1.gz"
 check "the installed binary runs" runs_inside "$work/prefix/bin/hourgate"
+# The README's way of taking that install out again, run as printed, from
+# the folder that holds the build folder.
+removal=$(grep -o "\`xargs [^\`]*install_manifest.txt\`" "$source/README.md" | tr -d '\`')
+check "the README says how to remove a plain install" test -n "$removal"
+ln -s "$(cd "$build" && pwd)" "$work/build"
+(cd "$work" && eval "$removal")
+left=$(cd "$work/prefix" && find . -type f | tr '\n' ' ')
+check "the README's removal leaves no file of the install: $left" test -z "$left"
 
 page=$source/doc/hourgate.1
 warnings=$(groff -man -ww -z "$page" 2>&1)
