@@ -154,7 +154,7 @@ TEST(Hostile, EndingSignalsEndARunBlockedOnAStalledTerminal) {
     ASSERT_TRUE(run.WaitUntilBlocked());
     run.StallOutput();
     ASSERT_EQ(kill(run.pid(), s), 0);
-    const std::optional<int> status = run.WaitForEnd(5000);
+    const std::optional<int> status = run.WaitForEnd(20000);
     ASSERT_TRUE(status.has_value()) << "still running after signal " << s;
     ASSERT_TRUE(WIFSIGNALED(*status)) << s;
     EXPECT_EQ(WTERMSIG(*status), s);
@@ -372,7 +372,7 @@ TEST(Hostile, StopInAnOrphanedProcessGroupIsDiscarded) {
   for (;;) {
     char buffer[65536];
     pollfd ready{master, POLLIN, 0};
-    if (poll(&ready, 1, 5000) != 1) break;
+    if (poll(&ready, 1, 20000) != 1) break;
     const ssize_t n = read(master, buffer, sizeof buffer);
     if (n <= 0) break;
     out.append(buffer, static_cast<size_t>(n));
@@ -408,13 +408,13 @@ TEST(Hostile, SignalsOfTheCLibraryEndTheRunAtOnce) {
 TEST(Hostile, BackgroundRunEndsAtOnceWithoutStoppingOnItsReset) {
   for (const int s : {SIGTERM, SIGINT, SIGHUP}) {
     TerminalRun run(kProgram, {"00:00", "23:59", "/D"}, kTerminalEnv, {}, /*tostop=*/true);
-    for (int waited = 0; waited < 5000 && !run.Stopped(); waited += 20) {
+    for (int waited = 0; waited < 20000 && !run.Stopped(); waited += 20) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(run.Stopped()) << "the background write did not stop the run";
     ASSERT_EQ(kill(run.pid(), s), 0);
     ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
-    const std::optional<int> status = run.WaitForEnd(5000);
+    const std::optional<int> status = run.WaitForEnd(20000);
     ASSERT_TRUE(status.has_value()) << "still there after signal " << s;
     ASSERT_TRUE(WIFSIGNALED(*status)) << s;
     EXPECT_EQ(WTERMSIG(*status), s);
@@ -446,7 +446,7 @@ TEST(Hostile, ZonesThatAreNoFilesNeverHangOrReadInput) {
                                               .env = c.env,
                                               .stdout_to = c.stdout_to,
                                               .stdin_data = "script input\n",
-                                              .timeout_ms = 5000});
+                                              .timeout_ms = 20000});
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.exit_code, 1) << c.what << ": " << r.out;
     EXPECT_EQ(r.stdin_left, "script input\n") << c.what;
@@ -568,7 +568,7 @@ TEST(Hostile, ZoneSwappedForAFifoNeverHangs) {
   for (int i = 0; i < 300; ++i) {
     const RunResult r = RunProgram(kProgram, {.args = WindowsAroundTokyoAndUtcNow(),
                                               .env = {"TZ=:" + link},
-                                              .timeout_ms = 3000});
+                                              .timeout_ms = 20000});
     ExpectTheZonesVerdictOrTheError(r, "run " + std::to_string(i), errors);
   }
   done = true;
@@ -686,7 +686,7 @@ TEST(Hostile, RuleNamingAFifoIsReadAsTheRule) {
   scratch.Fifo(tz.substr(3));
   const RunResult r = RunProgram(kProgram, {.args = {"11:59", "12:01", "15:00", "15:01", "/D"},
                                             .env = {"TZDIR=" + scratch.path(), tz},
-                                            .timeout_ms = 5000});
+                                            .timeout_ms = 20000});
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 1);
 }

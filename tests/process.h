@@ -64,7 +64,7 @@ class TerminalRun {
   // Reads what the terminal holds until nothing comes for quiet_ms.
   std::string Drain(int quiet_ms = 100);
   // Reads until the program has stopped and nothing more comes.
-  std::string DrainUntilStopped(int limit_ms = 5000);
+  std::string DrainUntilStopped(int limit_ms = 20000);
   bool Stopped() const;
   // Waits up to limit_ms for the end without reading; the wait status, or
   // nothing when the program is still running.

@@ -9,6 +9,7 @@
 #include "platform/posix/environment-posix.h"
 #include "platform/posix/output-posix.h"
 #include "platform/posix/signals-posix.h"
+#include "platform/posix/system_calls-posix.h"
 #include "platform/posix/zone-posix.h"
 #include "platform/system.h"
 #include "platform/terminal_screen.h"
@@ -26,7 +27,7 @@ class PosixSystem final : public System {
   PosixSystem(int argc, char** argv)
       : argc_(argc),
         argv_(argv),
-        on_terminal_(isatty(STDOUT_FILENO) == 1),
+        on_terminal_(g_sys.isatty(STDOUT_FILENO) == 1),
         colour_(on_terminal_ && ColourWanted(Env())),
         screen_(colour_, on_terminal_ && CharsetIsUtf8(Env()), &WriteScreen, this) {
     // The return code stays the one chosen, whatever becomes of the output.
@@ -42,7 +43,7 @@ class PosixSystem final : public System {
 
   std::optional<ClockReading> TimeOfDay() override {
     timespec now{};
-    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
+    if (g_sys.clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
     WallClock wall;
     if (!ReadLocalClock(Env().tz, Env().tzdir, now.tv_sec, &wall)) return std::nullopt;
     // An inserted leap second shows as the :59 that it repeats.
@@ -57,7 +58,7 @@ class PosixSystem final : public System {
   // for 80 columns, whoever runs the script and wherever stderr goes.
   int ScreenWidth() override {
     winsize size{};
-    if (on_terminal_ && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    if (on_terminal_ && g_sys.ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
       return size.ws_col;
     }
     return kRedirectedWidth;

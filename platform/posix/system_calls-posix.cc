@@ -20,12 +20,9 @@ using IoctlRequest = decltype(RequestTypeOf(&::ioctl));
 // code of its own. The variadic calls get a fixed signature here.
 constinit SystemCalls g_sys = {
     .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-    .openat = [](int folder, const char* path, int flags,
-                 mode_t mode) { return ::openat(folder, path, flags, mode); },
     .stat = &::stat,
     .fstat = &::fstat,
     .read = &::read,
-    .pread = &::pread,
     .write = &::write,
     .close = &::close,
     .poll = &::poll,

@@ -13,8 +13,8 @@
 //     return -1;
 //   };
 //
-// The entries have the real calls' signatures, except that open, openat
-// and ioctl take their optional argument always. Signal handlers read the
+// The entries have the real calls' signatures, except that open and
+// ioctl take their optional argument always. Signal handlers read the
 // table too: it is replaced only where no signal can arrive.
 #ifndef HOURGATE_PLATFORM_SYSTEM_CALLS_POSIX_H_
 #define HOURGATE_PLATFORM_SYSTEM_CALLS_POSIX_H_
@@ -33,11 +33,9 @@ namespace hourgate {
 struct SystemCalls {
   // Files: the zone's and the output's.
   int (*open)(const char* path, int flags, mode_t mode);
-  int (*openat)(int folder, const char* path, int flags, mode_t mode);
   int (*stat)(const char* path, struct stat* out);
   int (*fstat)(int fd, struct stat* out);
   ssize_t (*read)(int fd, void* out, size_t size);
-  ssize_t (*pread)(int fd, void* out, size_t size, off_t offset);
   ssize_t (*write)(int fd, const void* bytes, size_t size);
   int (*close)(int fd);
   // Waiting on the output.
