@@ -545,17 +545,27 @@ void ExpectTheZonesVerdictOrTheError(const RunResult& r, const std::string& what
   EXPECT_EQ(r.err, "") << what;
 }
 
-// A link flipped between a zone file and a FIFO while runs go on: no run
-// ever waits on the FIFO, and every run gives Tokyo's verdict, the FIFO's
-// (UTC, which the windows make the same) or the error form for a path
-// that changed between its lookup and its opening.
-TEST(Hostile, ZoneSwappedForAFifoNeverHangs) {
+// A link flipped between a zone file and a FIFO while runs go on: the
+// link is read once and the file opened by its own name, so no run ever
+// opens the FIFO (a writer waiting on it would be let through) or waits on
+// it, and every run gives Tokyo's verdict or the FIFO's (UTC, which the
+// windows make the same): never the error form, never a hang.
+TEST(Hostile, ZoneSwappedForAFifoNeverOpensIt) {
   if (access(kTokyo.c_str(), R_OK) != 0) GTEST_SKIP() << kTokyo << " is not installed (tzdata)";
   Scratch scratch;
   const std::string fifo = scratch.Fifo("fifo");
   const std::string link = scratch.path() + "/zone", next = scratch.path() + "/next";
   ASSERT_EQ(symlink(kTokyo.c_str(), link.c_str()), 0);
   std::atomic<bool> done{false};
+  std::atomic<int> fifo_opened{0};
+  std::thread writer([&] {
+    // Blocks until someone opens the FIFO for reading.
+    while (!done) {
+      const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd >= 0 && !done) ++fifo_opened;
+      if (fd >= 0) close(fd);
+    }
+  });
   std::thread flipper([&] {
     for (bool to_fifo = true; !done; to_fifo = !to_fifo) {
       unlink(next.c_str());
@@ -573,7 +583,11 @@ TEST(Hostile, ZoneSwappedForAFifoNeverHangs) {
   }
   done = true;
   flipper.join();
-  std::printf("%d of 300 runs met a path that changed under them\n", errors);
+  const int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // the writer's last
+  writer.join();
+  close(release);
+  EXPECT_EQ(errors, 0) << "runs that met a changed path";
+  EXPECT_EQ(fifo_opened, 0) << "runs that opened the FIFO";
 }
 
 // A zone file rewritten in place (truncated, then written again in two

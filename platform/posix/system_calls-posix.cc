@@ -20,7 +20,8 @@ using IoctlRequest = decltype(RequestTypeOf(&::ioctl));
 // code of its own. The variadic calls get a fixed signature here.
 constinit SystemCalls g_sys = {
     .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-    .stat = &::stat,
+    .lstat = &::lstat,
+    .readlink = &::readlink,
     .fstat = &::fstat,
     .read = &::read,
     .write = &::write,

@@ -33,7 +33,8 @@ namespace hourgate {
 struct SystemCalls {
   // Files: the zone's and the output's.
   int (*open)(const char* path, int flags, mode_t mode);
-  int (*stat)(const char* path, struct stat* out);
+  int (*lstat)(const char* path, struct stat* out);
+  ssize_t (*readlink)(const char* path, char* out, size_t size);
   int (*fstat)(int fd, struct stat* out);
   ssize_t (*read)(int fd, void* out, size_t size);
   ssize_t (*write)(int fd, const void* bytes, size_t size);

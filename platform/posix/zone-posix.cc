@@ -69,6 +69,43 @@ bool ReadWhole(int fd, unsigned char* buffer, size_t capacity,
   }
 }
 
+// The most links followed, as Linux's own lookup allows.
+constexpr int kMaxLinks = 40;
+
+// Looks path up as stat would, except that the links at its end are
+// followed here, one by one, and path rewritten to each one's target: the
+// file then opened is the one that a last lstat saw, by a name that no
+// link can change any more (a link flipped after it was read changes
+// nothing). Links within the path are the system's to follow. On success
+// *named is that file's lstat; else -1 and errno, as stat gives them.
+int LookUp(char* path, size_t size, struct stat* named) {
+  for (int links = 0;; ++links) {
+    if (g_sys.lstat(path, named) != 0) return -1;
+    if (!S_ISLNK(named->st_mode)) return 0;
+    char target[PATH_MAX];
+    const ssize_t n = links < kMaxLinks ? g_sys.readlink(path, target, sizeof target) : -1;
+    if (links >= kMaxLinks) errno = ELOOP;
+    if (n < 0) return -1;
+    if (n == 0 || static_cast<size_t>(n) >= sizeof target) {
+      errno = n == 0 ? ENOENT : ENAMETOOLONG;
+      return -1;
+    }
+    // A relative target stands in the link's own folder.
+    size_t keep = 0;
+    if (target[0] != '/') {
+      for (size_t i = 0; path[i] != '\0'; ++i) {
+        if (path[i] == '/') keep = i + 1;
+      }
+    }
+    if (keep + static_cast<size_t>(n) + 1 > size) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    for (ssize_t i = 0; i < n; ++i) path[keep + static_cast<size_t>(i)] = target[i];
+    path[keep + static_cast<size_t>(n)] = '\0';
+  }
+}
+
 // Opens the regular file that was looked up as named, reads it whole and
 // works the clock out from those bytes. The buffer is the program's own,
 // on the stack of this call alone: it costs the data segment nothing, and
@@ -77,7 +114,8 @@ bool ReadWhole(int fd, unsigned char* buffer, size_t capacity,
                                     WallClock* out) {
   int fd;
   do {
-    fd = g_sys.open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    // Not through a link: one put there since the lookup is refused.
+    fd = g_sys.open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
   unsigned char buffer[kMaxZoneFileSize];
@@ -115,7 +153,7 @@ bool ReadLocalClock(const char* tz, const char* tzdir, int64_t utc, WallClock* o
   }
   if (path[0] == '\0') return Utc(utc, out);
   struct stat named {};
-  if (g_sys.stat(path, &named) != 0) {
+  if (LookUp(path, sizeof path, &named) != 0) {
     // A relative name that finds no file, for whatever reason (missing, a
     // folder that cannot be searched, a loop of links), is a rule.
     if (relative) return ByRule(tz, utc, out);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/posix/system_calls-posix.h"
 #include "tests/tzif_file.h"
@@ -65,6 +67,8 @@ TEST(ZoneFilePath, RefusesAPathThatDoesNotFit) {
 struct FakeFiles {
   std::string path = "/zones/Asia/Tokyo";
   std::string bytes;
+  // Links: each name's target, read by readlink.
+  std::vector<std::pair<std::string, std::string>> links = {};
   mode_t mode = S_IFREG | 0644;
   int stat_errno = 0;          // stat fails with it
   mode_t opened_mode = 0;      // not 0: the path became this between stat and open
@@ -84,8 +88,24 @@ FakeFiles g_files;
 constexpr int kFakeFd = 7;
 
 void UseFakeFiles() {
-  g_sys.stat = [](const char* path, struct stat* out) {
+  g_sys.readlink = [](const char* path, char* out, size_t size) -> ssize_t {
+    for (const auto& [name, target] : g_files.links) {
+      if (path != name) continue;
+      const size_t n = std::min(size, target.size());
+      std::memcpy(out, target.data(), n);
+      return static_cast<ssize_t>(n);
+    }
+    errno = EINVAL;
+    return -1;
+  };
+  g_sys.lstat = [](const char* path, struct stat* out) {
       ++g_files.stats;
+      for (const auto& link : g_files.links) {
+        if (path != link.first) continue;
+        *out = {};
+        out->st_mode = S_IFLNK | 0777;
+        return 0;
+      }
       if (path != g_files.path) {
         errno = ENOENT;
         return -1;
@@ -107,6 +127,7 @@ void UseFakeFiles() {
       EXPECT_EQ(path, g_files.path);
       EXPECT_NE(flags & O_NONBLOCK, 0) << "an open that could wait";
       EXPECT_NE(flags & O_NOCTTY, 0) << "an open that could take a terminal";
+      EXPECT_NE(flags & O_NOFOLLOW, 0) << "an open through a link that may have changed";
       if (g_files.open_interrupted > 0) {
         --g_files.open_interrupted;
         errno = EINTR;
@@ -208,6 +229,39 @@ TEST_F(ReadLocalClockTest, PathThatChangesBeforeItOpensIsClosedUnread) {
       EXPECT_EQ(g_files.closes, 1) << c.what;
     }
   }
+}
+
+// Links at the end of the path are followed one by one, each target read
+// once: the file opened is the one the last lookup saw, by its own name,
+// so a link flipped to a FIFO after it was read is never followed.
+TEST_F(ReadLocalClockTest, LinksAreFollowedOnceEach) {
+  g_files.links = {{"/etc/localtime", "../zones/link"}, {"/etc/../zones/link", "/zones/next"},
+                   {"/zones/next", "Asia/Tokyo"}};
+  g_files.path = "/zones/Asia/Tokyo";
+  EXPECT_EQ(OffsetOf(nullptr), 9 * 3600);
+  EXPECT_EQ(g_files.opens, 1);
+  SetUp();
+  g_files.links = {{"/zones/fifo-link", "Asia/Tokyo"}};
+  g_files.mode = S_IFIFO | 0600;
+  EXPECT_EQ(OffsetOf(":/zones/fifo-link"), 0);
+  EXPECT_EQ(g_files.opens, 0) << "a FIFO behind a link was opened";
+  // A loop of links, and a chain longer than the system's: absolute, no
+  // time; relative, a rule.
+  SetUp();
+  g_files.links = {{"/zones/loop", "loop"}, {"/zones/JST-9", "JST-9"}};
+  EXPECT_EQ(OffsetOf(":/zones/loop"), std::nullopt);
+  EXPECT_EQ(OffsetOf("JST-9"), 9 * 3600);
+  EXPECT_EQ(g_files.opens, 0);
+  SetUp();
+  std::string name = "/zones/Asia/Tokyo";
+  for (int i = 0; i < 41; ++i) {
+    g_files.links.push_back({"/zones/l" + std::to_string(i), name});
+    name = "/zones/l" + std::to_string(i);
+  }
+  EXPECT_EQ(OffsetOf((":" + name).c_str()), std::nullopt) << "41 links";
+  g_files.links.erase(g_files.links.begin());  // 40 links: the system's most
+  g_files.links.front().second = "/zones/Asia/Tokyo";
+  EXPECT_EQ(OffsetOf((":" + name).c_str()), 9 * 3600) << "40 links";
 }
 
 // What is no regular file is never opened: an absolute name then is UTC,
