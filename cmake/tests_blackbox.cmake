@@ -58,6 +58,11 @@ target_compile_definitions(hourgate_e2e_tests PRIVATE
 add_dependencies(hourgate_e2e_tests hourgate_clock_fails)
 gtest_discover_tests(hourgate_e2e_tests DISCOVERY_TIMEOUT 60)
 
+# The zone is read by the program itself, never by the C library.
+add_test(NAME zone_read_by_the_program
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/own_zone_test.sh ${CMAKE_NM}
+    $<TARGET_FILE:hourgate_platform>)
+
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   # The clock and the zone are read through the 64-bit time calls.
   add_test(NAME time_calls_are_64_bit
