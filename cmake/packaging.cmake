@@ -166,7 +166,8 @@ if(HOURGATE_LINKED_STATICALLY)
       get_filename_component(library "${library}" REALPATH)
       execute_process(COMMAND dpkg -S "${library}" OUTPUT_VARIABLE owner ERROR_QUIET
         OUTPUT_STRIP_TRAILING_WHITESPACE)
-      string(REGEX REPLACE ":.*" "" owner "${owner}")
+      # "package[:arch]: path"; the architecture picks one of a multiarch pair.
+      string(REGEX REPLACE ": .*" "" owner "${owner}")
       if(owner)
         execute_process(COMMAND ${DPKG_QUERY} -W "-f=\${source:Package} (= \${source:Version})"
           "${owner}" OUTPUT_VARIABLE source ERROR_QUIET)

@@ -122,6 +122,24 @@ add_test(NAME startup_instructions
 set_tests_properties(terminal_screens startup_instructions PROPERTIES SKIP_RETURN_CODE 77)
 
 if(HOURGATE_MUSL)
+  # The musl binary against a glibc one built from the same sources, both
+  # with a clock fixed at the instant the test gives: the same bytes and
+  # codes, and the same local time, for every form of TZ.
+  add_executable(hourgate_fixed_clock main.cc tests/fixed_clock.cc)
+  add_executable(hourgate_fixed_clock_glibc main.cc tests/fixed_clock.cc)
+  target_link_libraries(hourgate_fixed_clock PRIVATE hourgate_front)
+  target_link_libraries(hourgate_fixed_clock_glibc PRIVATE ${HOURGATE_TEST_FRONT})
+  hourgate_musl_program(hourgate_fixed_clock)
+  target_link_options(hourgate_fixed_clock_glibc PRIVATE -static)
+  foreach(program hourgate_fixed_clock hourgate_fixed_clock_glibc)
+    target_compile_options(${program} PRIVATE ${HOURGATE_CORE_OPTIONS})
+    target_link_options(${program} PRIVATE -Wl,--wrap=clock_gettime -Wl,--wrap=__clock_gettime64)
+  endforeach()
+  add_test(NAME same_as_glibc
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/libc_parity_test.sh
+      $<TARGET_FILE:hourgate_fixed_clock_glibc> $<TARGET_FILE:hourgate_fixed_clock>
+      "${emulator_line}")
+
   # The musl build is musl's: its start-up is in the binary, and nothing of
   # glibc's (its dynamic-linker and IRELATIVE machinery) is.
   add_test(NAME linked_with_musl COMMAND bash -c
