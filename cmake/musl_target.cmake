@@ -31,12 +31,12 @@ foreach(folder IN LISTS search_list)
 endforeach()
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
   OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
-# libstdc++'s headers are configured for glibc and name two of its own
-# spellings: __GLIBC_PREREQ (no glibc version is present: 0) and glibc's
-# internal name of locale_t, which musl calls locale_t (both are a pointer to
-# struct __locale_struct). Nothing else of glibc is assumed.
+# libstdc++'s configuration headers are glibc's and ask __GLIBC_PREREQ
+# which glibc this is: none (0). The product includes nothing that needs
+# more of glibc (no locale, no iostreams): a header that did would fail
+# this build, and must leave the product, not be copied into it.
 list(APPEND musl_compile_options "SHELL:-isystem ${gcc_include}" "SHELL:-isystem ${musl_include}"
-  "-D__GLIBC_PREREQ(major,minor)=0" -D__locale_t=locale_t)
+  "-D__GLIBC_PREREQ(major,minor)=0")
 
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=crtbeginT.o
   OUTPUT_VARIABLE crtbegin OUTPUT_STRIP_TRAILING_WHITESPACE)
