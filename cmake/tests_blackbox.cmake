@@ -81,6 +81,16 @@ file(GENERATE OUTPUT ${run_dir}/hourgate
 
 add_test(NAME terminal_screens
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/terminal_test.sh ${run_dir}/hourgate)
+# Ctrl-Z in an interactive shell: a stop by SIGTSTP (148). An emulator
+# stops its guest by SIGSTOP whatever the guest raises.
+if(emulator)
+  add_test(NAME shell_job_control COMMAND sh -c
+    "echo 'SKIP: the emulator stops a program by SIGSTOP, whatever it raises'; exit 77")
+else()
+  add_test(NAME shell_job_control
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/job_control_test.sh $<TARGET_FILE:hourgate>)
+endif()
+set_tests_properties(shell_job_control PROPERTIES SKIP_RETURN_CODE 77)
 # Every example of the README and the man page, as printed, under set -e
 # in dash and bash; the zips' batch blocks are the README's.
 add_test(NAME documented_examples
