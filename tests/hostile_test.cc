@@ -276,6 +276,14 @@ bool SleepsBefore(pid_t pid, std::chrono::steady_clock::time_point deadline) {
   return false;
 }
 
+// Whether this builder may read a process's current system call (the
+// kernel asks for the right to trace it).
+bool CanSeeSystemCalls(pid_t pid) {
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  std::string first;
+  return static_cast<bool>(syscall >> first);
+}
+
 // Ctrl-S, then Ctrl-Z, then an ending signal while the stop handler waits
 // for the stalled terminal: the ending signal wins, and nobody needs to
 // continue the run (kill $pid; wait $pid never hangs). The signal is sent
@@ -291,6 +299,9 @@ TEST(Hostile, EndingSignalWinsOverAStopOnAStalledTerminal) {
     for (int attempt = 0; attempt < 20 && conclusive < 3; ++attempt) {
       TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
       ASSERT_TRUE(run.WaitUntilBlocked());
+      if (!CanSeeSystemCalls(run.pid())) {
+        GTEST_SKIP() << "/proc/PID/syscall cannot be read here, so the stop's wait cannot be seen";
+      }
       run.StallOutput();
       const auto stop_sent = std::chrono::steady_clock::now();
       const auto in_time = stop_sent + std::chrono::milliseconds(150);
