@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the zone rules' fuzzer with clang (libFuzzer, AddressSanitizer,
+# UBSan) and runs it for the given number of seconds (default 60), seeded
+# with the system's zone files and a few rule strings.
+#   fuzz/zone_run.sh [SECONDS] [extra libFuzzer flags...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+seconds=${1:-60}
+shift || true
+build=$here/../build-fuzz
+CXX=${FUZZ_CXX:-clang++} cmake -S "$here/.." -B "$build" -DHOURGATE_FUZZ=ON \
+  -DHOURGATE_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target hourgate_zone_fuzzer -j"$(nproc)" >/dev/null
+
+corpus=$build/zone-corpus
+mkdir -p "$corpus"
+# Each seed: eight bytes of instant (2026), then the zone's bytes.
+instant='\x00\x00\x00\x80\x1c\x2d\x6a\x00'
+n=0
+for zone in Asia/Tokyo Europe/Paris America/New_York Australia/Sydney right/Europe/London \
+    America/Nuuk Africa/Casablanca; do
+  [ -f "/usr/share/zoneinfo/$zone" ] || continue
+  n=$((n + 1))
+  { printf "$instant"; cat "/usr/share/zoneinfo/$zone"; } > "$corpus/zone-$n"
+done
+for rule in 'CET-1CEST,M3.5.0,M10.5.0/3' '<-03>3<-02>,M3.5.0/-2,M10.5.0/-1' 'EST5EDT,0/0,J365/25' \
+    'AAA3BBB,J60/167,300/-167'; do
+  n=$((n + 1))
+  { printf "$instant"; printf '%s' "$rule"; } > "$corpus/rule-$n"
+done
+"$build/hourgate_zone_fuzzer" -max_total_time="$seconds" -max_len=8192 \
+  -print_final_stats=1 -artifact_prefix="$build/" "$@" "$corpus"
