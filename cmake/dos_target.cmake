@@ -13,8 +13,7 @@ set(dos_link_flags -m16 -nostdlib -static -no-pie -Wl,--build-id=none
 
 # The DOS system layer and its run-time support, shared by HOURGATE.COM and
 # the test programs.
-add_library(hourgate_dos_platform STATIC ${HOURGATE_DOS_SOURCES}
-  ${HOURGATE_PLATFORM_SHARED_SOURCES})
+add_library(hourgate_dos_platform STATIC ${HOURGATE_DOS_SOURCES})
 # The memory functions must stay loops, never calls to themselves.
 set_source_files_properties(platform/dos/runtime-dos.cc PROPERTIES
   COMPILE_OPTIONS -fno-tree-loop-distribute-patterns)

@@ -17,11 +17,12 @@ set(HOURGATE_FRONT_SOURCES
   front/exit_status.cc
   front/hourgate.cc)
 
-# The system layer's shared units, at the top of platform/: what every
-# system uses, and the PC screen drawn on a terminal (POSIX and Windows).
+# The system layer's shared units, at the top of platform/, which the
+# POSIX and Windows systems (and the test systems) use and DOS does not:
+# the software terminate entry with TERMHOOK, and the PC screen drawn on a
+# terminal.
 set(HOURGATE_PLATFORM_SHARED_SOURCES
-  platform/system.cc)
-set(HOURGATE_PLATFORM_TERMINAL_SOURCES
+  platform/software_term_hook.cc
   platform/cp437.cc
   platform/terminal_screen.cc)
 

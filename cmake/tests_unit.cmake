@@ -19,8 +19,7 @@ if(NOT WIN32)
   add_test(NAME layers_point_one_way
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/layers_test.sh ${CMAKE_CXX_COMPILER}
       ${PROJECT_SOURCE_DIR} ${HOURGATE_PLATFORM_SHARED_SOURCES}
-      ${HOURGATE_PLATFORM_TERMINAL_SOURCES} ${HOURGATE_PLATFORM_ZONE_SOURCES}
-      ${HOURGATE_POSIX_SOURCES})
+      ${HOURGATE_PLATFORM_ZONE_SOURCES} ${HOURGATE_POSIX_SOURCES})
   if(HOURGATE_SANITIZE OR HOURGATE_FUZZ)
     add_test(NAME core_is_freestanding COMMAND sh -c
       "echo 'SKIP: sanitized code calls the sanitizers at every step'; exit 77")

@@ -28,11 +28,23 @@ PrintedNumber::PrintedNumber(int16_t value) : bytes{}, start(sizeof bytes) {
   bytes[--start] = wide < 0 ? '-' : ' ';
 }
 
+namespace {
+
+// A screen's own columns; redirected output, and a screen that cannot
+// tell, are laid out for kRedirectedWidth.
+long WidthOf(System& system, const Screen* screen) {
+  if (screen == nullptr) return Console::kRedirectedWidth;
+  const int columns = system.ScreenColumns();
+  return columns > 0 ? columns : Console::kRedirectedWidth;
+}
+
+}  // namespace
+
 Console::Console(System& system)
     : system_(system),
       screen_(system.ScreenOnStdout()),
       multibyte_(screen_ != nullptr && screen_->Multibyte()),
-      width_(system.ScreenWidth()),
+      width_(WidthOf(system, screen_)),
       column_(screen_ ? screen_->CursorColumn() : 1) {}
 
 uint8_t Console::Attribute(int foreground, int background) {
@@ -41,13 +53,13 @@ uint8_t Console::Attribute(int foreground, int background) {
 }
 
 void Console::WRITELINE(const Text& text) {
-  Write(text);
+  Place(text);
   EndLine();
   Flush();
 }
 
 void Console::WRITETEXT(const Text& text) {
-  Write(text);
+  Place(text);
   Flush();
 }
 
@@ -61,13 +73,13 @@ void Console::SETFOREGROUND(int colour) {
   attribute_ = Attribute(foreground_, background_);
 }
 
-void Console::RINGBELL() { system_.RingBell(); }
+void Console::RINGBELL() { system_.WriteBell(); }
 
 void Console::Shutdown() {
   if (screen_) screen_->Restore();
 }
 
-void Console::Write(const Text& item) {
+void Console::Place(const Text& item) {
   const long room = width_ - (column_ - 1);
   if (column_ != 1 && Cells(item) > room) EndLine();
   if (screen_) {

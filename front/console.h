@@ -27,6 +27,11 @@ class Console {
   // Chooses the sink and reads the width, once.
   explicit Console(System& system);
 
+  // The width that redirected output is laid out for, and a screen's when
+  // the system cannot tell it: a script's output file does not depend on
+  // the terminal it ran in.
+  static constexpr long kRedirectedWidth = 80;
+
   void WRITELINE(const Text& text);
   void WRITETEXT(const Text& text);
   void WRITEINTLINE(int16_t value);
@@ -40,7 +45,7 @@ class Console {
   static uint8_t Attribute(int foreground, int background);
 
  private:
-  void Write(const Text& item);  // the fit rule, then the bytes
+  void Place(const Text& item);  // the fit rule, then the bytes
   long Cells(const Text& item);  // the room the item takes on the screen
   CharacterSize NextCharacter(std::string_view bytes);
   long MarkCells(TextReader at, size_t bytes);

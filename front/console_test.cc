@@ -10,8 +10,9 @@
 namespace hourgate {
 namespace {
 
+// Standard output redirected; the system's screen columns are never asked.
 struct Redirected {
-  explicit Redirected(int width) : system({.width = width}), console(system) {}
+  explicit Redirected(int columns = 80) : system({.width = columns}), console(system) {}
   FakeSystem system;
   Console console;
 };
@@ -36,11 +37,12 @@ struct FitCase {
   bool breaks_before_message;
 };
 
-// After the 10-byte error prefix the room is width - 10.
+// After the 10-byte error prefix the room is 80 - 10, whatever the system
+// says its screen's columns are: redirected output is laid out for 80.
 TEST(StdoutSink, FitRuleEndsTheLineBeforeAnItemLongerThanTheRoom) {
   const FitCase cases[] = {
-      {80, 70, false}, {80, 71, true}, {40, 30, false}, {40, 31, true},
-      {80, 0, false},  {40, 200, true},
+      {80, 70, false}, {80, 71, true}, {80, 0, false}, {80, 200, true},
+      {40, 70, false}, {40, 71, true}, {132, 71, true}, {0, 70, false},
   };
   for (const FitCase& c : cases) {
     Redirected r(c.width);
@@ -51,12 +53,13 @@ TEST(StdoutSink, FitRuleEndsTheLineBeforeAnItemLongerThanTheRoom) {
                                  std::string(c.breaks_before_message ? "\r\n" : "") +
                                  message + "\r\n";
     EXPECT_EQ(r.system.output, expected) << c.width << " " << c.message_length;
+    EXPECT_EQ(r.system.columns_asked, 0);
   }
 }
 
 TEST(StdoutSink, NothingWrapsAtTheWidth) {
   for (const int width : {40, 80}) {
-    Redirected r(width);
+    Redirected r;
     const std::string exact(width, 'x'), longer(width + 1, 'y');
     r.console.WRITELINE(exact);
     r.console.WRITELINE(longer);
@@ -65,18 +68,18 @@ TEST(StdoutSink, NothingWrapsAtTheWidth) {
 }
 
 TEST(StdoutSink, CarriageReturnAndLineFeedInsideATextBecomeLineEnds) {
-  Redirected r(40);
-  r.console.WRITETEXT(std::string(30, 'a') + "\r" + std::string(9, 'b'));
-  // The CR restarted the column: 9 + 31 still fits the row of 40.
-  r.console.WRITETEXT(std::string(31, 'c'));
+  Redirected r;
+  r.console.WRITETEXT(std::string(70, 'a') + "\r" + std::string(9, 'b'));
+  // The CR restarted the column: 9 + 71 still fits the row of 80.
+  r.console.WRITETEXT(std::string(71, 'c'));
   // The row is full, so the next item starts a line before its own LF.
   r.console.WRITETEXT("\nz");
-  EXPECT_EQ(r.system.output, std::string(30, 'a') + "\r\n" + std::string(9, 'b') +
-                                 std::string(31, 'c') + "\r\n\r\nz");
+  EXPECT_EQ(r.system.output, std::string(70, 'a') + "\r\n" + std::string(9, 'b') +
+                                 std::string(71, 'c') + "\r\n\r\nz");
 }
 
 TEST(StdoutSink, BellLandsAtItsPlaceAndEachOperationIsOneWrite) {
-  Redirected r(80);
+  Redirected r;
   r.console.SETFOREGROUND(15);
   r.console.WRITETEXT("ERROR!!!  ");
   r.console.WRITELINE("X");
@@ -92,7 +95,7 @@ TEST(StdoutSink, BellLandsAtItsPlaceAndEachOperationIsOneWrite) {
 
 TEST(StdoutSink, DebugLineIsTwentyThreeBytesAndCrLf) {
   for (const int16_t code : {int16_t{0}, int16_t{1}}) {
-    Redirected r(80);
+    Redirected r;
     r.console.WRITETEXT("HOURGATE exit code =");
     r.console.WRITEINTLINE(code);
     EXPECT_EQ(r.system.output,
@@ -123,6 +126,26 @@ TEST(ScreenSink, WrapsAtTheWidthWithAnExplicitLineEnd) {
                                  std::string(40, 'y') + "\r\ny\r\n" +
                                  "ERROR!!!  \r\n" + std::string(31, 'm') +
                                  "\r\n" + kReset);
+}
+
+// The fit rule on a screen counts its own columns; a screen whose system
+// cannot tell them (0 or less) is laid out for 80, as redirected output.
+TEST(ScreenSink, FitRuleCountsTheScreensColumnsOr80WhenItCannotTell) {
+  const FitCase cases[] = {
+      {40, 30, false}, {40, 31, true}, {132, 122, false}, {132, 123, true},
+      {0, 70, false},  {0, 71, true},  {-1, 71, true},
+  };
+  for (const FitCase& c : cases) {
+    Terminal t(c.width, /*colour=*/false);
+    const std::string message(c.message_length, 'M');
+    t.console.WRITETEXT("ERROR!!!  ");
+    t.console.WRITELINE(message);
+    const std::string expected = "ERROR!!!  " +
+                                 std::string(c.breaks_before_message ? "\r\n" : "") +
+                                 message + "\r\n";
+    EXPECT_EQ(t.system.output, expected) << c.width << " " << c.message_length;
+    EXPECT_EQ(t.system.columns_asked, 1);
+  }
 }
 
 TEST(ScreenSink, ColourSequencesOnlyOnChange) {
@@ -202,22 +225,11 @@ class MultibyteScreen final : public Screen {
   std::vector<std::string> rows{""};
 };
 
-class MultibyteSystem final : public System {
- public:
-  explicit MultibyteSystem(int width) : width_(width) {}
-  CommandLine CommandTail() override { return {}; }
-  std::optional<ClockReading> TimeOfDay() override { return std::nullopt; }
-  Screen* ScreenOnStdout() override { return &screen; }
-  int ScreenWidth() override { return width_; }
-  void WriteStdout(std::string_view) override { ADD_FAILURE() << "bytes past the screen"; }
-
+// A system whose standard output is a MultibyteScreen of the width.
+struct MultibyteSystem {
+  explicit MultibyteSystem(int width) : fake({.width = width, .screen = &screen}) {}
   MultibyteScreen screen;
-
- protected:
-  void Exit(uint8_t) override {}
-
- private:
-  int width_;
+  FakeSystem fake;
 };
 
 struct CellCase {
@@ -248,9 +260,10 @@ TEST(ScreenSink, MultibyteCharactersAreMeasuredInCellsAndNeverSplit) {
   };
   for (const CellCase& c : cases) {
     MultibyteSystem system(c.width);
-    Console console(system);
+    Console console(system.fake);
     for (const std::string& item : c.items) console.WRITETEXT(item);
     EXPECT_EQ(system.screen.rows, c.rows) << c.width << " " << c.items.back();
+    EXPECT_EQ(system.fake.output, "");
   }
 }
 
@@ -279,7 +292,7 @@ TEST(ScreenSink, CombiningMarksStayOnTheRowOfTheirCharacter) {
   };
   for (const CellCase& c : cases) {
     MultibyteSystem system(c.width);
-    Console console(system);
+    Console console(system.fake);
     for (const std::string& item : c.items) console.WRITETEXT(item);
     EXPECT_EQ(system.screen.rows, c.rows) << c.width << " " << c.items.back();
   }
@@ -289,7 +302,7 @@ TEST(ScreenSink, CombiningMarksStayOnTheRowOfTheirCharacter) {
 // own, as in a message that quotes a token.
 TEST(ScreenSink, CombiningMarksAreFoundInTheNextRunOfAText) {
   MultibyteSystem system(5);
-  Console console(system);
+  Console console(system.fake);
   Text text("abcde");
   text.Append("");
   text.Append("^^");

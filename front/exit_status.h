@@ -2,7 +2,8 @@
 // TERMHOOK in front of its terminate entry; the end of the program asks to
 // terminate with 0, and TERMHOOK takes itself out and substitutes the
 // recorded code. TERMHOOK itself is the system's: on DOS a real handler in
-// front of interrupt 21h, elsewhere a software entry (platform/system.h).
+// front of interrupt 21h, elsewhere a software entry
+// (platform/software_term_hook.h).
 // doc/DESIGN.md follows a run's end through them.
 #ifndef HOURGATE_FRONT_EXIT_STATUS_H_
 #define HOURGATE_FRONT_EXIT_STATUS_H_

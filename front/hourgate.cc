@@ -50,8 +50,7 @@ void HOURGATE(System& system) {
   TokenTable TIMES;
   int16_t TIMECOUNT = 0;
   // The tokens view the system's own bytes of the command line.
-  const CommandLine line = system.CommandTail();
-  PARSECMD(CommandTail{line.words, line.count, line.lead_bytes}, TIMECOUNT, TIMES, MAXTIMES);
+  PARSECMD(system.ReadCommandTail(), TIMECOUNT, TIMES, MAXTIMES);
 
   Flag DEBUGMODE = kFalse;
   if (TIMES[TIMECOUNT] == "D") {
@@ -97,6 +96,8 @@ void HOURGATE(System& system) {
     for (const std::string_view line_text : kUsageText) console.WRITELINE(line_text);
   }
 
+  // The run's last step, as it has always been: colour 7, though nothing
+  // is drawn after it (ENDPROGRAM gives the screen its own colours back).
   console.SETFOREGROUND(7);
   ENDPROGRAM(system, console);
 }

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 
+#include "base/command_tail.h"
+
 namespace hourgate {
 
 // One reading of the local time of day.
@@ -17,17 +19,6 @@ struct ClockReading {
   int hour = 0;    // 0 to 23
   int minute = 0;  // 0 to 59
   int second = 0;  // 0 to 59
-};
-
-// The command line after the program's name, as the system holds it: one
-// or more words, each ending at its NUL, read as if one blank stood between
-// each two. The bytes are the program's to change. In a double-byte code
-// page, lead_bytes marks (nonzero, 256 entries) the bytes that begin a
-// two-byte character; null otherwise.
-struct CommandLine {
-  char* const* words = nullptr;
-  int count = 0;
-  const uint8_t* lead_bytes = nullptr;
 };
 
 // One character of the display's code page: the bytes it takes (at least
@@ -72,58 +63,39 @@ struct TermHookState {
   uint8_t installed = 0;
 };
 
-// A terminate entry that can be taken over, as interrupt 21h's vector can:
-// where the system has no such vector, this software one stands in.
-struct TerminateVector {
-  void (*handler)(void* context, uint8_t code);
-  void* context;
-};
-
+// Every service the program asks of the system, and nothing else: each
+// platform implements all of it (the POSIX, Windows and test systems take
+// the terminate entry and TERMHOOK from software_term_hook.h, DOS has its
+// own in front of interrupt 21h).
 class System {
  public:
-  virtual CommandLine CommandTail() = 0;
+  // The command tail, in bytes that are the program's to change.
+  virtual CommandTail ReadCommandTail() = 0;
   // Local time of day; nothing when it cannot be read (the clock fails,
   // or the zone exists but cannot be read).
   virtual std::optional<ClockReading> TimeOfDay() = 0;
   // The screen when standard output is one, else null (output redirected).
   virtual Screen* ScreenOnStdout() = 0;
-  // Columns of the display behind standard output; kRedirectedWidth when
-  // standard output is no display, or its width cannot be found.
-  virtual int ScreenWidth() = 0;
+  // The columns of that screen, asked only when there is one; 0 or less
+  // when the system cannot tell (the console then lays out for 80).
+  virtual int ScreenColumns() = 0;
   // Hands the bytes to standard output. Failures are not reported.
   virtual void WriteStdout(std::string_view bytes) = 0;
   // Sends the bell byte 07h to standard output, at its place among the
   // bytes written before and after it.
-  virtual void RingBell() { WriteStdout("\a"); }
+  virtual void WriteBell() = 0;
 
   // The interceptor's state, which lives as long as the process.
-  virtual TermHookState& TermHook() { return term_hook_; }
+  virtual TermHookState& TermHook() = 0;
   // Saves the terminate entry and puts TERMHOOK in front of it, so that
   // the next terminate request ends the process with the recorded code.
-  virtual void HookTerminate();
+  virtual void HookTerminate() = 0;
   // Asks to end the process with the code, through the terminate entry.
   // Returns only on a test system.
-  virtual void Terminate(uint8_t code) {
-    const TerminateVector entry = vector_;
-    entry.handler(entry.context, code);
-  }
-
-  static constexpr int kRedirectedWidth = 80;
+  virtual void Terminate(uint8_t code) = 0;
 
  protected:
   ~System() = default;
-  // The end of the process, at the bottom of the terminate entry.
-  virtual void Exit(uint8_t code) = 0;
-
- private:
-  static void ExitHandler(void* context, uint8_t code) {
-    static_cast<System*>(context)->Exit(code);
-  }
-  static void SoftwareTermHook(void* context, uint8_t requested_code);
-
-  TerminateVector vector_{&ExitHandler, this};
-  TerminateVector saved_{};
-  TermHookState term_hook_{};
 };
 
 // The system the program runs on, made once from main's arguments.

@@ -274,18 +274,23 @@ TEST(EndToEnd, TerminalWithoutColourWhenAskedOrDumb) {
   EXPECT_EQ(r.out, kBrightWhite + kDebug1 + kReset);
 }
 
-TEST(EndToEnd, FortyColumnTerminalWrapsTheUsageLines) {
-  const RunResult r = RunProgram(kProgram, {.args = {},
-                                            .env = {"TERM=xterm"},
-                                            .stdout_to = Stdout::kTerminal,
-                                            .terminal_columns = 40});
-  std::string expected = kBrightWhite + "ERROR!!!  No times were entered...\r\n\r\n\a";
-  for (const std::string& line : kUsage) {
-    expected += line.substr(0, 40);
-    if (line.size() > 40) expected += "\r\n" + std::string(line.substr(40));
-    expected += "\r\n";
+// A terminal wraps the usage lines at its own width; one that reports no
+// width (0 columns) is laid out for 80, as redirected output is.
+TEST(EndToEnd, TerminalWrapsTheUsageLinesAtItsWidthOr80) {
+  for (const int columns : {40, 0, 132}) {
+    const size_t width = columns > 0 ? columns : 80;
+    const RunResult r = RunProgram(kProgram, {.args = {},
+                                              .env = {"TERM=xterm"},
+                                              .stdout_to = Stdout::kTerminal,
+                                              .terminal_columns = columns});
+    std::string expected = kBrightWhite + "ERROR!!!  No times were entered...\r\n\r\n\a";
+    for (const std::string& line : kUsage) {
+      for (size_t at = 0; at == 0 || at < line.size(); at += width) {
+        expected += line.substr(at, width) + "\r\n";
+      }
+    }
+    EXPECT_EQ(r.out, expected + kReset) << columns;
   }
-  EXPECT_EQ(r.out, expected + kReset);
 }
 
 }  // namespace

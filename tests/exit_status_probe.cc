@@ -14,7 +14,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The words of the command line, one at a time.
 template <typename Fn>
-void EachWord(const hourgate::CommandLine& line, Fn fn) {
+void EachWord(const hourgate::CommandTail& line, Fn fn) {
   for (int w = 0; w < line.count; ++w) {
     const char* at = line.words[w];
     for (;;) {
@@ -51,7 +51,7 @@ int16_t Number(const char* start, const char* end) {
 int main(int argc, char** argv) {
   hourgate::System& system = hourgate::OpenRealSystem(argc, argv);
   hourgate::Console console(system);
-  EachWord(system.CommandTail(), [&](const char* start, const char* end) {
+  EachWord(system.ReadCommandTail(), [&](const char* start, const char* end) {
     if (IsAsk5(start, end)) system.Terminate(5);
     const int16_t code = Number(start, end);
     hourgate::SETERRLEVEL(system, code);

@@ -1,5 +1,7 @@
 #include "timewindow/tokenizer.h"
 
+#include "base/double_byte.h"
+
 namespace hourgate {
 namespace {
 
@@ -24,11 +26,6 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
 }
 
 constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
-
-// No double-byte code page has a second half below 40h, so a lead byte
-// before a blank, a separator or the end stands alone, and the byte after
-// it is read as usual.
-constexpr uint8_t kLowestTrailByte = 0x40;
 
 }  // namespace
 
@@ -58,7 +55,7 @@ void PARSECMD(const CommandTail& tail, int16_t& TIMECOUNT, TokenTable& TIMES,
         if (kind == kLowerCase) {
           *at = static_cast<char>(*at - 0x20);
         } else if (lead != nullptr && lead[static_cast<uint8_t>(*at)] != 0 &&
-                   static_cast<uint8_t>(at[1]) >= kLowestTrailByte) {
+                   IsTrailByte(static_cast<uint8_t>(at[1]))) {
           ++at;  // the second half goes with it, as it is
         }
         after_blank = false;

@@ -7,24 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/command_tail.h"
+
 namespace hourgate {
 
 constexpr int16_t kMaxTimes = 16;
-
-// The command tail as the system holds it: one or more words, each ending
-// at its NUL, read as if one blank stood between each two (a DOS or
-// Windows tail is one word; POSIX hands over its arguments). The tokenizer
-// raises the letters of the tokens it keeps in place, so the bytes must be
-// the program's to change; nothing is copied, and ignored input is never
-// even looked at.
-// In a double-byte code page, lead_bytes marks (nonzero) each byte that
-// begins a two-byte character; the byte after it is that character's
-// second half, never a letter to raise. Null in every other code page.
-struct CommandTail {
-  char* const* words = nullptr;
-  int count = 0;
-  const uint8_t* lead_bytes = nullptr;  // 256 entries, when set
-};
 
 // The token table: slots 0 to 16; slot 0 is never written. Each token views
 // the bytes of the tail, which must outlive the table.

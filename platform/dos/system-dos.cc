@@ -37,13 +37,13 @@ class DosSystem final : public System {
 
   // The tail as DOS left it, copied out of the prefix with a NUL behind
   // it, so that reading never passes the end of the area.
-  CommandLine CommandTail() override {
+  CommandTail ReadCommandTail() override {
     // Hidden from the optimizer, which knows no object at that address.
     const volatile char* area;
     asm("" : "=r"(area) : "0"(kTailArea));
     for (size_t i = 0; i < kTailAreaSize; ++i) tail_[i] = area[i];
     tail_[kTailAreaSize] = '\0';
-    return CommandLine{&tail_word_, 1};
+    return CommandTail{&tail_word_, 1};
   }
 
   // The hundredths are read with the rest and left alone: the clock is
@@ -55,7 +55,7 @@ class DosSystem final : public System {
 
   Screen* ScreenOnStdout() override { return on_screen_ ? &screen_ : nullptr; }
 
-  int ScreenWidth() override { return on_screen_ ? screen_.columns() : kRedirectedWidth; }
+  int ScreenColumns() override { return screen_.columns(); }
 
   void WriteStdout(std::string_view bytes) override {
     while (!bytes.empty()) {
@@ -67,7 +67,7 @@ class DosSystem final : public System {
     }
   }
 
-  void RingBell() override { dos::DirectOutput(0x07); }
+  void WriteBell() override { dos::DirectOutput(0x07); }
 
   TermHookState& TermHook() override { return hourgate_termhook_state; }
 
@@ -86,9 +86,6 @@ class DosSystem final : public System {
   // The terminate request goes to DOS through the vector as it stands:
   // through TERMHOOK once it is in place.
   void Terminate(uint8_t code) override { dos::Terminate(code); }
-
- protected:
-  void Exit(uint8_t code) override { dos::Terminate(code); }
 
  private:
   bool on_screen_;

@@ -11,6 +11,7 @@
 #include "platform/posix/signals-posix.h"
 #include "platform/posix/system_calls-posix.h"
 #include "platform/posix/zone-posix.h"
+#include "platform/software_term_hook.h"
 #include "platform/system.h"
 #include "platform/terminal_screen.h"
 
@@ -37,8 +38,8 @@ class PosixSystem final : public System {
 
   // The arguments themselves, read as if joined by blanks: nothing is
   // copied, and the tokenizer never looks past where it stops.
-  CommandLine CommandTail() override {
-    return argc_ > 1 ? CommandLine{argv_ + 1, argc_ - 1} : CommandLine{};
+  CommandTail ReadCommandTail() override {
+    return argc_ > 1 ? CommandTail{argv_ + 1, argc_ - 1} : CommandTail{};
   }
 
   std::optional<ClockReading> TimeOfDay() override {
@@ -54,24 +55,25 @@ class PosixSystem final : public System {
 
   Screen* ScreenOnStdout() override { return on_terminal_ ? &screen_ : nullptr; }
 
-  // The terminal's own width on a terminal; redirected output is laid out
-  // for 80 columns, whoever runs the script and wherever stderr goes.
-  int ScreenWidth() override {
+  // The terminal's own width; 0 when it does not say.
+  int ScreenColumns() override {
     winsize size{};
-    if (on_terminal_ && g_sys.ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-      return size.ws_col;
-    }
-    return kRedirectedWidth;
+    return g_sys.ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
   }
 
   void WriteStdout(std::string_view bytes) override {
     WriteAll(STDOUT_FILENO, bytes);
   }
 
- protected:
-  void Exit(uint8_t code) override { _exit(code); }
+  void WriteBell() override { WriteStdout("\a"); }
+
+  TermHookState& TermHook() override { return terminate_.state(); }
+  void HookTerminate() override { terminate_.Hook(); }
+  void Terminate(uint8_t code) override { terminate_.Terminate(code); }
 
  private:
+  static void Exit(void*, uint8_t code) { _exit(code); }
+
   static void WriteScreen(void* context, std::string_view bytes) {
     auto* self = static_cast<PosixSystem*>(context);
     NoteTerminalColour(self->screen_.attribute());
@@ -95,6 +97,7 @@ class PosixSystem final : public System {
   bool on_terminal_;
   bool colour_;  // colour sequences go to the terminal
   TerminalScreen screen_;
+  SoftwareTerminateEntry terminate_{&Exit, nullptr};
 };
 
 }  // namespace

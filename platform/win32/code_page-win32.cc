@@ -1,13 +1,10 @@
 #include "platform/win32/code_page-win32.h"
 
+#include "base/double_byte.h"
 #include "platform/win32/unicode_ranges-win32.h"
 
 namespace hourgate {
 namespace {
-
-// No double-byte code page has a second half below 40h: a lead byte before
-// such a byte stands alone.
-constexpr uint8_t kLowestTrailByte = 0x40;
 
 // Whether a sorted table of ranges holds the code point.
 template <size_t N>
@@ -88,7 +85,7 @@ void CodePage::Open(UINT id) {
 CharacterSize CodePage::Measure(std::string_view bytes) const {
   if (utf8_) return MeasureUtf8(bytes);
   if (double_byte_ && lead_[static_cast<uint8_t>(bytes[0])] != 0 && bytes.size() >= 2 &&
-      static_cast<uint8_t>(bytes[1]) >= kLowestTrailByte) {
+      IsTrailByte(static_cast<uint8_t>(bytes[1]))) {
     return {2, 2};
   }
   return {};

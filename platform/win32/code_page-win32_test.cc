@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
 #include <span>
 #include <string>
@@ -56,8 +57,12 @@ TEST(CodePage, MeasuresCharactersAsTheConsoleLaysThemOut) {
       {932, "\xb1", 1, 1},                // a half-width katakana
       {932, "\x83 ", 1, 1},               // a lead byte standing alone
       {932, "\x83", 1, 1},
+      {932, "\x83\x40", 2, 2},            // ァ: 40h is a second half
+      {932, "\x83\x3f", 1, 1},            // 3Fh is none
+      {950, "\xa4\x40", 2, 2},            // 一
       {936, "\xd6\xd0", 2, 2},            // 中
       {936, "\xfe\xa1", 2, 2},
+      {936, "\x81\x40", 2, 2},
       {437, "\xd6\xd0", 1, 1},
       {1252, "\xc3\xa9", 1, 1},
   };
@@ -163,6 +168,42 @@ TEST(CodePage, LeadBytesAreThoseOfDoubleByteCodePagesOnly) {
   japanese.Open(932);
   EXPECT_NE(japanese.lead_bytes()[0x83], 0);
   EXPECT_EQ(japanese.lead_bytes()[0xb1], 0);  // half-width katakana
+}
+
+// The second-half rule that the tokenizer and Measure share, against the
+// system's own conversion of every lead byte of each double-byte code
+// page: a byte below 40h never completes a character with it (so a lead
+// byte before a blank or a separator stands alone), and 40h does in 932,
+// 936 and 950, where it is the lowest second half.
+TEST(CodePage, SecondHalvesBeginAt40hAsTheSystemConvertsThem) {
+  for (const UINT id : {932u, 936u, 949u, 950u}) {
+    CodePage page;
+    page.Open(id);
+    ASSERT_NE(page.lead_bytes(), nullptr) << id;
+    int pairs_at_40h = 0;
+    for (int lead = 0; lead < 256; ++lead) {
+      if (page.lead_bytes()[lead] == 0) continue;
+      for (int second = 0x01; second <= 0x40; ++second) {
+        const char pair[] = {static_cast<char>(lead), static_cast<char>(second)};
+        wchar_t units[4];
+        const int converted =
+            MultiByteToWideChar(id, MB_ERR_INVALID_CHARS, pair, 2, units, 4);
+        const CharacterSize size = page.Measure(std::string_view(pair, 2));
+        if (second < 0x40) {
+          EXPECT_NE(converted, 1) << id << " " << lead << " " << second;
+          EXPECT_EQ(size.bytes, 1) << id << " " << lead << " " << second;
+        } else {
+          EXPECT_EQ(size.bytes, 2) << id << " " << lead;
+          EXPECT_EQ(size.cells, 2) << id << " " << lead;
+          if (converted == 1) ++pairs_at_40h;
+        }
+      }
+    }
+    if (id != 949u) {
+      EXPECT_GT(pairs_at_40h, 0) << id;
+    }
+    std::printf("%u: %d lead bytes pair with 40h\n", id, pairs_at_40h);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/win32/code_page-win32.h"
 #include "platform/win32/console-win32.h"
 #include "platform/win32/program_name-win32.h"
+#include "platform/software_term_hook.h"
 #include "platform/system.h"
 
 namespace hourgate {
@@ -35,7 +36,7 @@ class Win32System final : public System {
   // The command line after the program's name, kept as typed, in the
   // bytes of the console's input code page (a DOS program's view), or of
   // the OEM code page when there is no console.
-  CommandLine CommandTail() override {
+  CommandTail ReadCommandTail() override {
     const std::wstring_view line = GetCommandLineW();
     const std::wstring_view tail = line.substr(ProgramNameLength(line));
     if (tail.empty()) return {};
@@ -57,7 +58,7 @@ class Win32System final : public System {
     // In a double-byte code page the tokenizer must know which bytes are
     // the halves of one character.
     input_code_page_.Open(code_page);
-    return CommandLine{&tail_word_, 1, input_code_page_.lead_bytes()};
+    return CommandTail{&tail_word_, 1, input_code_page_.lead_bytes()};
   }
 
   std::optional<ClockReading> TimeOfDay() override {
@@ -68,14 +69,10 @@ class Win32System final : public System {
 
   Screen* ScreenOnStdout() override { return on_console_ ? &screen_ : nullptr; }
 
-  // The console's width on the console; redirected output is laid out for
-  // 80 columns, whatever console standard error shows.
-  int ScreenWidth() override {
+  // The console's own width; 0 when it does not say.
+  int ScreenColumns() override {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (on_console_ && GetConsoleScreenBufferInfo(stdout_, &info) && info.dwSize.X > 0) {
-      return info.dwSize.X;
-    }
-    return kRedirectedWidth;
+    return GetConsoleScreenBufferInfo(stdout_, &info) ? info.dwSize.X : 0;
   }
 
   void WriteStdout(std::string_view bytes) override {
@@ -83,10 +80,15 @@ class Win32System final : public System {
     WriteAllFile(stdout_, bytes);
   }
 
- protected:
-  void Exit(uint8_t code) override { ExitProcess(code); }
+  void WriteBell() override { WriteStdout("\a"); }
+
+  TermHookState& TermHook() override { return terminate_.state(); }
+  void HookTerminate() override { terminate_.Hook(); }
+  void Terminate(uint8_t code) override { terminate_.Terminate(code); }
 
  private:
+  static void Exit(void*, uint8_t code) { ExitProcess(code); }
+
   // A command line holds at most 32767 UTF-16 units, each at most four
   // bytes in any code page.
   char tail_[4 * 32768];
@@ -95,6 +97,7 @@ class Win32System final : public System {
   HANDLE stdout_;
   bool on_console_ = false;
   ConsoleScreen screen_;
+  SoftwareTerminateEntry terminate_{&Exit, nullptr};
 };
 
 }  // namespace
