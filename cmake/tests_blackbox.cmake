@@ -1,19 +1,7 @@
 # The built binary run as a process: end-to-end and hostile-environment
-# tests, the exit status of a real process, the 64-bit time calls, the
-# terminal, the README's example, and the start-up cost. In a cross build
-# every program starts through CMAKE_CROSSCOMPILING_EMULATOR.
-add_executable(hourgate_exit_probe tests/exit_status_probe.cc)
-target_link_libraries(hourgate_exit_probe PRIVATE hourgate_front)
-# Programs built like the product: the system interface has no RTTI.
-target_compile_options(hourgate_exit_probe PRIVATE ${HOURGATE_CORE_OPTIONS})
-if(HOURGATE_MUSL)
-  hourgate_musl_program(hourgate_exit_probe)
-endif()
-target_compile_definitions(hourgate_unit_tests PRIVATE
-  HOURGATE_EXIT_PROBE="$<TARGET_FILE:hourgate_exit_probe>")
-if(emulator)
-  target_compile_definitions(hourgate_unit_tests PRIVATE HOURGATE_EMULATOR="${emulator_words}")
-endif()
+# tests, the 64-bit time calls, the terminal, the README's example, and
+# the start-up cost. In a cross build every program starts through
+# CMAKE_CROSSCOMPILING_EMULATOR.
 
 # End-to-end: the shipped binary, run as a separate process.
 add_executable(hourgate_e2e_tests

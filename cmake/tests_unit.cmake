@@ -13,6 +13,19 @@ else()
 endif()
 
 if(NOT WIN32)
+  # The exit status of a real process: a probe built like the product (the
+  # system interface has no RTTI) that the unit tests start.
+  add_executable(hourgate_exit_probe tests/exit_status_probe.cc)
+  target_link_libraries(hourgate_exit_probe PRIVATE hourgate_front)
+  target_compile_options(hourgate_exit_probe PRIVATE ${HOURGATE_CORE_OPTIONS})
+  if(HOURGATE_MUSL)
+    hourgate_musl_program(hourgate_exit_probe)
+  endif()
+  target_compile_definitions(hourgate_unit_tests PRIVATE
+    HOURGATE_EXIT_PROBE="$<TARGET_FILE:hourgate_exit_probe>")
+  if(emulator)
+    target_compile_definitions(hourgate_unit_tests PRIVATE HOURGATE_EMULATOR="${emulator_words}")
+  endif()
   gtest_discover_tests(hourgate_unit_tests DISCOVERY_TIMEOUT 60)
   # The layers point one way, and the core needs nothing but its own code and
   # the memory functions.

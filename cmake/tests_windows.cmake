@@ -62,3 +62,8 @@ set_tests_properties(windows_unit_tests windows_program_name windows_end_to_end
   PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}")
 set_tests_properties(windows_end_to_end windows_faketime windows_break_restores_console
   PROPERTIES SKIP_RETURN_CODE 77)
+# The tests share only the prefix, which Wine serves to many processes at
+# once, so they run in parallel (the test preset's jobs); the two that
+# draw Wine's console in a terminal and read it back run one at a time.
+set_tests_properties(windows_end_to_end windows_break_restores_console
+  PROPERTIES RESOURCE_LOCK wine_console)
