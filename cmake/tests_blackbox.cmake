@@ -9,7 +9,8 @@ add_executable(hourgate_e2e_tests
 target_link_libraries(hourgate_e2e_tests PRIVATE ${HOURGATE_TEST_PLATFORM} GTest::gtest_main util)
 target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_BINARY="$<TARGET_FILE:hourgate>"
   HOURGATE_TAIL_TABLE="${PROJECT_SOURCE_DIR}/tests/tail_table.txt"
-  HOURGATE_USAGE_TEXT="${PROJECT_SOURCE_DIR}/tests/usage.txt")
+  HOURGATE_USAGE_TEXT="${PROJECT_SOURCE_DIR}/tests/usage.txt"
+  HOURGATE_TZ_AT="${PROJECT_SOURCE_DIR}/tests/tz_at.sh")
 add_dependencies(hourgate_e2e_tests hourgate)
 if(emulator)
   target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_EMULATOR="${emulator_words}")

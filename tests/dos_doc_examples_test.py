@@ -16,7 +16,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 build, source = sys.argv[1:3]
 DOSBOX = shutil.which("dosbox")
@@ -36,9 +35,11 @@ def check(ok, what):
 
 
 def tz_at(hour, minute):
-    """A TZ that puts the local time of day at hh:mm:00 now."""
-    offset = (int(time.time()) % 86400 - (hour * 3600 + minute * 60)) % 86400
-    return "HGT+%02d:%02d:%02d" % (offset // 3600, offset // 60 % 60, offset % 60)
+    """A TZ that puts the local time of day at hh:mm:00 now, by the rule of
+    tests/tz_at.sh, which the tests of every platform share."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tz_at.sh")
+    return subprocess.run(["bash", script, str(hour), str(minute)],
+                          check=True, capture_output=True, text=True).stdout.strip()
 
 
 def readme_example(name):

@@ -28,7 +28,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 build, tests, native = sys.argv[1:4]
 DOSBOX = shutil.which("dosbox")
@@ -53,10 +52,11 @@ def check(ok, what):
 
 
 def tz_at(hour, minute, second):
-    """A TZ that puts the local time of day at hh:mm:ss now."""
-    wanted = hour * 3600 + minute * 60 + second
-    offset = (int(time.time()) % 86400 - wanted) % 86400
-    return "HGT+%02d:%02d:%02d" % (offset // 3600, offset // 60 % 60, offset % 60)
+    """A TZ that puts the local time of day at hh:mm:ss now, by the rule of
+    tests/tz_at.sh, which the tests of every platform share."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tz_at.sh")
+    return subprocess.run(["bash", script, str(hour), str(minute), str(second)],
+                          check=True, capture_output=True, text=True).stdout.strip()
 
 
 def expected_output(kind):

@@ -21,12 +21,7 @@ finish() {
 mapfile -t usage < "$(dirname "${BASH_SOURCE[0]}")/usage.txt"
 
 # A TZ value that puts the local time of day at hh:mm[:ss] now.
-tz_at() {
-  local wanted=$(( 10#$1 * 3600 + 10#$2 * 60 + 10#${3:-0} ))
-  local utc=$(( $(date -u +%s) % 86400 ))
-  local offset=$(( ((utc - wanted) % 86400 + 86400) % 86400 ))
-  printf 'HGT+%02d:%02d:%02d' $((offset / 3600)) $((offset / 60 % 60)) $((offset % 60))
-}
+tz_at() { bash "$(dirname "${BASH_SOURCE[0]}")/tz_at.sh" "$@"; }
 
 # The rows a text takes at a width: cut into pieces of the width, trailing
 # blanks dropped as tmux's capture-pane drops them.

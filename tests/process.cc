@@ -372,21 +372,16 @@ int TerminalRun::DrainToEnd(std::string& out, int limit_ms) {
 }
 
 std::string TzAt(int hour, int minute, int second) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  if (now.tv_nsec > 400'000'000) {
-    const long wait_ns = 1'000'000'000 - now.tv_nsec + 20'000'000;
-    const timespec pause{0, wait_ns};
-    nanosleep(&pause, nullptr);
-    clock_gettime(CLOCK_REALTIME, &now);
+  // The rule is tests/tz_at.sh's, which every platform's tests share.
+  char command[512];
+  snprintf(command, sizeof command, "bash '%s' %d %d %d", HOURGATE_TZ_AT, hour, minute, second);
+  std::string tz = "TZ=";
+  if (FILE* out = popen(command, "r")) {
+    char line[64];
+    if (fgets(line, sizeof line, out) != nullptr) tz += line;
+    pclose(out);
   }
-  const long utc_of_day = static_cast<long>(now.tv_sec % 86400);
-  const long wanted = hour * 3600L + minute * 60L + second;
-  // Local time is UTC minus the offset; offsets run from 0 to 23:59:59.
-  const long offset = ((utc_of_day - wanted) % 86400 + 86400) % 86400;
-  char tz[32];
-  snprintf(tz, sizeof tz, "TZ=HGT+%02ld:%02ld:%02ld", offset / 3600,
-           offset / 60 % 60, offset % 60);
+  while (!tz.empty() && tz.back() == '\n') tz.pop_back();
   return tz;
 }
 

@@ -1,5 +1,7 @@
-// The system layer on Windows: the raw command line, the local time, the
-// console (console-win32.cc) and ExitProcess.
+// The system layer on Windows: the command line in the console's code
+// page (code_page-win32.cc), the local time, the console
+// (console-win32.cc), standard output, and ExitProcess at the bottom of
+// the software terminate entry.
 #include <windows.h>
 
 #include <string_view>
@@ -44,9 +46,9 @@ class Win32System final : public System {
     if (code_page == 0) code_page = CP_OEMCP;
     // No best fit: a character without an exact form in the code page
     // becomes its default character, as a DOS program would see it, never
-    // a look-alike (full-width digits are no time, a Unicode hyphen before D
-    // is no switch). The code pages
-    // that take no flags (UTF-8 among them) have no best fit to refuse.
+    // a look-alike (full-width digits are no time, a Unicode hyphen before
+    // D is no switch). The code pages that take no flags (UTF-8 among
+    // them) have no best fit to refuse.
     int size = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, tail.data(),
                                    static_cast<int>(tail.size()), tail_, sizeof tail_ - 1,
                                    nullptr, nullptr);
