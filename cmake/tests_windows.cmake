@@ -64,6 +64,6 @@ set_tests_properties(windows_end_to_end windows_faketime windows_break_restores_
   PROPERTIES SKIP_RETURN_CODE 77)
 # The tests share only the prefix, which Wine serves to many processes at
 # once, so they run in parallel (the test preset's jobs); the two that
-# draw Wine's console in a terminal and read it back run one at a time.
+# draw Wine's console in a terminal and read it back run alone.
 set_tests_properties(windows_end_to_end windows_break_restores_console
-  PROPERTIES RESOURCE_LOCK wine_console)
+  PROPERTIES RUN_SERIAL ON)
