@@ -625,9 +625,8 @@ TEST(Hostile, ZoneFileRewrittenInPlaceNeverGivesUtc) {
   // Inside in Tokyo only: UTC's verdict would be 0 without the error.
   int errors = 0;
   for (int i = 0; i < 300; ++i) {
-    const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60),
-                                              .env = {"TZ=:" + zone},
-                                              .timeout_ms = 3000});
+    const RunResult r =
+        RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60), .env = {"TZ=:" + zone}});
     ExpectTheZonesVerdictOrTheError(r, "run " + std::to_string(i), errors);
   }
   done = true;
