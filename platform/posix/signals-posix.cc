@@ -128,18 +128,23 @@ void StopBySignal(int);
 // and the parent sees a stop by SIGTSTP. For that while, the stop and
 // every guarded signal take their default action and are unblocked: no
 // handler can run inside this one, and an ending signal that comes
-// during the stop ends the run at once, as it would end a process that
-// handles nothing (the colours are back already).
+// meanwhile ends the run at once by its default (the colours are back
+// already). The ending signals are unblocked first, so that one still
+// pending ends the run before it stops; SIGTSTP is raised while blocked
+// and then unblocked, so that a second Ctrl-Z already pending merges
+// with it into one stop.
 void StopAsTheDefaultWould() {
   SetDefault(SIGTSTP);
   for (int s = 1; s < NSIG; ++s) {
     if (IsGuarded(s)) SetDefault(s);
   }
-  sigset_t unblock = g_guarded;
-  sigaddset(&unblock, SIGTSTP);
   sigset_t handler_mask;
-  g_sys.sigprocmask(SIG_UNBLOCK, &unblock, &handler_mask);
-  g_sys.raise(SIGTSTP);  // returns once continued, or at once if orphaned
+  g_sys.sigprocmask(SIG_UNBLOCK, &g_guarded, &handler_mask);
+  g_sys.raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  g_sys.sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // returns once continued
   g_sys.sigprocmask(SIG_SETMASK, &handler_mask, nullptr);
   for (int s = 1; s < NSIG; ++s) {
     if (IsGuarded(s)) Install(s, EndBySignal);

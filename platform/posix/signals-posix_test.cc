@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ const std::string kReset = "\x1b[0m";
 const std::string kBrightWhite = "\x1b[0;97;40m";
 constexpr int kBrightWhiteAttribute = 0x0F;
 
-// One raise, and what the fake kernel looked like at that moment.
-struct Raised {
+// A signal taken by its default action (the stop, or the end), and what
+// the fake kernel looked like at that moment.
+struct Delivery {
   int signal_number;
   sigset_t mask;
   struct sigaction actions[NSIG];
@@ -37,15 +39,21 @@ struct FakeKernel {
   sigset_t pending;
   bool room = true;      // the terminal takes bytes
   std::string terminal;  // what it took
-  std::vector<std::string> events;  // "write ...", "raise N", in order
-  std::vector<Raised> raised;
+  // "write ...", "stop", "end N", "handler N" (a handler the kernel would
+  // run now), in order, until the process ends.
+  std::vector<std::string> events;
+  std::vector<Delivery> deliveries;
+  bool ended = false;
   int sleeps = 0;
   // A signal that becomes pending at one step: after this many sleeps of
-  // the wait, on the first write, or while stopped.
+  // the wait, on the first write, as SIGTSTP is set to its default, while
+  // stopped, or once continued.
   int arrives = 0;
   int arrives_after_sleeps = -1;
   bool arrives_on_write = false;
+  bool arrives_on_default_stop = false;
   bool arrives_while_stopped = false;
+  bool arrives_once_continued = false;  // as the handler's mask comes back
 };
 FakeKernel kernel;
 
@@ -54,13 +62,45 @@ void Arrive() {
   kernel.arrives = 0;
 }
 
+// Takes every pending signal that is not blocked, lowest first, as the
+// kernel does on the way back from a system call.
+void TakePending() {
+  for (int s = 1; s < NSIG && !kernel.ended; ++s) {
+    if (!sigismember(&kernel.pending, s) || sigismember(&kernel.mask, s)) continue;
+    sigdelset(&kernel.pending, s);
+    const auto handler = kernel.actions[s].sa_handler;
+    if (handler == SIG_IGN) continue;
+    if (handler != SIG_DFL) {
+      kernel.events.push_back("handler " + std::to_string(s));
+      continue;
+    }
+    Delivery d{s, kernel.mask, {}};
+    for (int i = 0; i < NSIG; ++i) d.actions[i] = kernel.actions[i];
+    kernel.deliveries.push_back(d);
+    if (s == SIGTSTP) {
+      kernel.events.push_back("stop");
+      if (kernel.arrives_while_stopped && kernel.arrives != 0) Arrive();
+      s = 0;  // continued: look at every signal again
+    } else {
+      kernel.events.push_back("end " + std::to_string(s));
+      kernel.ended = true;
+    }
+  }
+}
+
 int FakeSigaction(int s, const struct sigaction* action, struct sigaction* old) {
   if (s <= 0 || s >= NSIG || s == SIGKILL || s == SIGSTOP) {
     errno = EINVAL;
     return -1;
   }
   if (old != nullptr) *old = kernel.actions[s];
-  if (action != nullptr) kernel.actions[s] = *action;
+  if (action != nullptr) {
+    kernel.actions[s] = *action;
+    if (s == SIGTSTP && action->sa_handler == SIG_DFL && kernel.arrives_on_default_stop &&
+        kernel.arrives != 0) {
+      Arrive();
+    }
+  }
   return 0;
 }
 
@@ -76,6 +116,11 @@ int FakeSigprocmask(int how, const sigset_t* set, sigset_t* old) {
     }
   }
   if (old != nullptr) *old = before;
+  if (how == SIG_SETMASK && !kernel.deliveries.empty() && kernel.arrives_once_continued &&
+      kernel.arrives != 0) {
+    Arrive();
+  }
+  TakePending();
   return 0;
 }
 
@@ -85,16 +130,14 @@ int FakeSigpending(sigset_t* set) {
 }
 
 int FakeRaise(int s) {
-  Raised r{s, kernel.mask, {}};
-  for (int i = 0; i < NSIG; ++i) r.actions[i] = kernel.actions[i];
-  kernel.raised.push_back(r);
-  kernel.events.push_back("raise " + std::to_string(s));
-  if (s == SIGTSTP && kernel.arrives_while_stopped && kernel.arrives != 0) Arrive();
+  sigaddset(&kernel.pending, s);
+  TakePending();
   return 0;
 }
 
 ssize_t FakeWrite(int fd, const void* bytes, size_t size) {
   if (fd != 1) return -1;
+  if (kernel.ended) return static_cast<ssize_t>(size);
   const std::string text(static_cast<const char*>(bytes), size);
   kernel.terminal += text;
   kernel.events.push_back("write " + text);
@@ -230,26 +273,34 @@ TEST_F(SignalsTest, EveryEndingSignalTakesTheEndingPath) {
   }
 }
 
-// A stop with room on the terminal: the reset, then SIGTSTP itself with
-// its default action, then the colour again. While it is raised, the stop
-// and every ending signal take their default and are unblocked, so no
-// handler can run inside the stop's, and an ending signal that comes
-// during the stop ends the run at once; afterwards all is as it was.
+// A stop with room on the terminal: the reset, then SIGTSTP itself taken
+// by its default action, then the colour again. At the stop, SIGTSTP and
+// every ending signal are at their default and unblocked, so no handler
+// can run inside the stop's, and an ending signal that comes during the
+// stop ends the run by its default; afterwards all is as it was.
 TEST_F(SignalsTest, StopIsTheDefaultStopBetweenTheResetAndTheColour) {
   Start();
   Deliver(SIGTSTP);
-  EXPECT_EQ(kernel.events, (std::vector<std::string>{"write " + kReset, "raise 20",
-                                                     "write " + kBrightWhite}));
-  ASSERT_EQ(kernel.raised.size(), 1u);
-  const Raised& stop = kernel.raised[0];
-  EXPECT_EQ(stop.signal_number, SIGTSTP);
-  EXPECT_EQ(stop.actions[SIGTSTP].sa_handler, SIG_DFL);
-  EXPECT_FALSE(Blocked(stop.mask, SIGTSTP));
+  EXPECT_EQ(kernel.events,
+            (std::vector<std::string>{"write " + kReset, "stop", "write " + kBrightWhite}));
+  ASSERT_EQ(kernel.deliveries.size(), 1u);
+  const Delivery& stop = kernel.deliveries[0];
   for (const int s : EndingSignals()) {
     EXPECT_EQ(stop.actions[s].sa_handler, SIG_DFL) << s;
     EXPECT_FALSE(Blocked(stop.mask, s)) << s;
   }
   EXPECT_TRUE(Blocked(stop.mask, SIGCONT));
+  ExpectHandlersAsInstalled();
+}
+
+// A second Ctrl-Z that comes while the first one's handler runs merges
+// with it: one stop, one fg.
+TEST_F(SignalsTest, SecondStopDuringTheHandlerStopsOnce) {
+  Start();
+  sigaddset(&kernel.pending, SIGTSTP);
+  Deliver(SIGTSTP);
+  EXPECT_EQ(kernel.events,
+            (std::vector<std::string>{"write " + kReset, "stop", "write " + kBrightWhite}));
   ExpectHandlersAsInstalled();
 }
 
@@ -260,51 +311,62 @@ TEST_F(SignalsTest, StopOnAStalledTerminalGivesUpTheResetAndStops) {
   kernel.room = false;
   Deliver(SIGTSTP);
   EXPECT_EQ(kernel.terminal, "");
-  ASSERT_EQ(kernel.raised.size(), 1u);
-  EXPECT_EQ(kernel.raised[0].signal_number, SIGTSTP);
+  EXPECT_EQ(kernel.events, (std::vector<std::string>{"stop"}));
   EXPECT_EQ(kernel.sleeps, 2 * 20);  // before the stop and after it
   ExpectHandlersAsInstalled();
 }
 
 // An ending signal pending while the stop handler runs wins, whenever it
-// came: the run never stops, and its handler is left to end the run as
-// the stop's handler returns. Pending before, it also spares the wait.
+// came: the run never stops. Pending before or during the wait, it is
+// left to its handler, which ends the run as the stop's handler returns
+// (pending before, it also spares the wait); coming as the stop begins,
+// it ends the run by its default, before the stop.
 TEST_F(SignalsTest, EndingSignalPendingWhileTheStopHandlerRunsWins) {
   struct Case {
     const char* when;
     bool stalled;
     int after_sleeps;
     bool on_write;
+    bool on_default_stop;
     std::string terminal;
     int sleeps;
+    bool ends_by_default;
   };
   const Case cases[] = {
-      {"before the stop, on a stalled terminal", true, -1, false, "", 0},
-      {"before the stop, with room", false, -1, false, "", 0},
-      {"during the wait on a stalled terminal", true, 7, false, "", 20},
-      {"as the reset goes out", false, -1, true, kReset, 0},
+      {"before the stop, on a stalled terminal", true, -1, false, false, "", 0, false},
+      {"before the stop, with room", false, -1, false, false, "", 0, false},
+      {"during the wait on a stalled terminal", true, 7, false, false, "", 20, false},
+      {"as the reset goes out", false, -1, true, false, kReset, 0, false},
+      {"as the stop begins", false, -1, false, true, kReset, 0, true},
   };
   for (const Case& c : cases) {
     for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGRTMIN, SIGRTMAX}) {
+      const std::string what = std::string(c.when) + ", signal " + std::to_string(s);
       ResetKernel();
       Start();
       kernel.room = !c.stalled;
       kernel.arrives = s;
       kernel.arrives_after_sleeps = c.after_sleeps;
       kernel.arrives_on_write = c.on_write;
-      if (c.after_sleeps < 0 && !c.on_write) Arrive();
+      kernel.arrives_on_default_stop = c.on_default_stop;
+      if (c.after_sleeps < 0 && !c.on_write && !c.on_default_stop) Arrive();
       Deliver(SIGTSTP);
-      EXPECT_TRUE(kernel.raised.empty()) << c.when << ", signal " << s;
-      EXPECT_EQ(kernel.terminal, c.terminal) << c.when << ", signal " << s;
-      EXPECT_EQ(kernel.sleeps, c.sleeps) << c.when << ", signal " << s;
-      EXPECT_TRUE(sigismember(&kernel.pending, s)) << c.when << ", signal " << s;
-      ExpectHandlersAsInstalled();
+      EXPECT_EQ(kernel.terminal, c.terminal) << what;
+      EXPECT_EQ(kernel.sleeps, c.sleeps) << what;
+      if (c.ends_by_default) {
+        EXPECT_EQ(kernel.events.back(), "end " + std::to_string(s)) << what;
+        EXPECT_EQ(std::count(kernel.events.begin(), kernel.events.end(), "stop"), 0) << what;
+      } else {
+        EXPECT_TRUE(kernel.deliveries.empty()) << what;
+        EXPECT_TRUE(sigismember(&kernel.pending, s)) << what;
+        ExpectHandlersAsInstalled();
+      }
     }
   }
 }
 
-// Continued with an ending signal pending: the colour is not set again,
-// since the run ends as the handler returns.
+// An ending signal while stopped ends the run as it continues, by its
+// default: the colour is never set again, and the reset stays last.
 TEST_F(SignalsTest, EndingSignalWhileStoppedLeavesTheResetLast) {
   for (const int s : {SIGTERM, SIGRTMAX}) {
     ResetKernel();
@@ -312,25 +374,43 @@ TEST_F(SignalsTest, EndingSignalWhileStoppedLeavesTheResetLast) {
     kernel.arrives = s;
     kernel.arrives_while_stopped = true;
     Deliver(SIGTSTP);
-    EXPECT_EQ(kernel.events, (std::vector<std::string>{"write " + kReset, "raise 20"})) << s;
+    EXPECT_EQ(kernel.events,
+              (std::vector<std::string>{"write " + kReset, "stop", "end " + std::to_string(s)}))
+        << s;
+  }
+}
+
+// An ending signal that comes once the run has continued, blocked again
+// by the handler's mask: the colour is not set again, and the signal is
+// left to its handler, which puts the colours back and ends the run.
+TEST_F(SignalsTest, EndingSignalOnceContinuedKeepsTheColourFromComingBack) {
+  for (const int s : {SIGTERM, SIGRTMAX}) {
+    ResetKernel();
+    Start();
+    kernel.arrives = s;
+    kernel.arrives_once_continued = true;
+    Deliver(SIGTSTP);
+    EXPECT_EQ(kernel.events, (std::vector<std::string>{"write " + kReset, "stop"})) << s;
+    EXPECT_TRUE(sigismember(&kernel.pending, s)) << s;
     ExpectHandlersAsInstalled();
   }
 }
 
 // A signal pending that the caller blocked is not ending the run: the
-// stop goes on.
+// stop goes on, and the signal stays blocked.
 TEST_F(SignalsTest, SignalTheCallerBlockedDoesNotHoldTheStop) {
   sigaddset(&kernel.mask, SIGUSR1);
   sigaddset(&kernel.pending, SIGUSR1);
   Start();
   Deliver(SIGTSTP);
-  ASSERT_EQ(kernel.raised.size(), 1u);
-  EXPECT_EQ(kernel.raised[0].signal_number, SIGTSTP);
-  EXPECT_TRUE(Blocked(kernel.raised[0].mask, SIGUSR1));
+  EXPECT_EQ(kernel.events,
+            (std::vector<std::string>{"write " + kReset, "stop", "write " + kBrightWhite}));
+  ASSERT_EQ(kernel.deliveries.size(), 1u);
+  EXPECT_TRUE(Blocked(kernel.deliveries[0].mask, SIGUSR1));
 }
 
 // An ending signal: the reset only if the terminal takes it at once, then
-// the same signal again with its default action, only it unblocked.
+// the same signal again by its default action, only it unblocked.
 TEST_F(SignalsTest, EndingSignalResetsAtOnceAndEndsByTheSameSignal) {
   for (const bool stalled : {false, true}) {
     for (const int s : {SIGTERM, SIGQUIT, SIGRTMIN, SIGRTMAX}) {
@@ -340,11 +420,9 @@ TEST_F(SignalsTest, EndingSignalResetsAtOnceAndEndsByTheSameSignal) {
       Deliver(s);
       EXPECT_EQ(kernel.terminal, stalled ? "" : kReset) << s;
       EXPECT_EQ(kernel.sleeps, 0) << s;
-      ASSERT_EQ(kernel.raised.size(), 1u) << s;
-      const Raised& end = kernel.raised[0];
-      EXPECT_EQ(end.signal_number, s);
-      EXPECT_EQ(end.actions[s].sa_handler, SIG_DFL) << s;
-      EXPECT_FALSE(Blocked(end.mask, s)) << s;
+      EXPECT_EQ(kernel.events.back(), "end " + std::to_string(s));
+      ASSERT_EQ(kernel.deliveries.size(), 1u) << s;
+      const Delivery& end = kernel.deliveries[0];
       for (const int other : {SIGINT, SIGTSTP, SIGRTMIN + 1}) {
         if (other != s) {
           EXPECT_TRUE(Blocked(end.mask, other)) << s << " " << other;
