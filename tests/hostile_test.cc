@@ -647,15 +647,16 @@ TEST(Hostile, ZoneFilesGiveTheirOwnTime) {
   const std::string long_footer =
       scratch.File("long", bytes.substr(0, footer) + "\n<" + std::string(600, 'J') + ">-9\n");
   std::vector<std::string> zones = {"TZ=Asia/Tokyo", "TZ=:" + kTokyo, "TZ=:" + long_footer};
-  if (access("/usr/share/zoneinfo/right/Asia/Tokyo", R_OK) == 0) {
-    zones.push_back("TZ=right/Asia/Tokyo");
-  } else {
-    ADD_FAILURE() << "no right/Asia/Tokyo: tzdata installs the leap-second zones";
-  }
+  const bool leap_zones = access("/usr/share/zoneinfo/right/Asia/Tokyo", R_OK) == 0;
+  if (leap_zones) zones.push_back("TZ=right/Asia/Tokyo");
   for (const std::string& tz : zones) {
     const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60), .env = {tz}});
     EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << tz.substr(0, 60);
     EXPECT_EQ(r.exit_code, 1) << tz.substr(0, 60);
+  }
+  if (!leap_zones) {
+    GTEST_SKIP() << "no right/Asia/Tokyo: the leap-second zones are not installed "
+                    "(Debian package tzdata, or tzdata-legacy where it has them)";
   }
 }
 
