@@ -77,6 +77,12 @@ add_test(NAME dos_in_dosbox
     ${PROJECT_SOURCE_DIR}/tests ${CMAKE_BINARY_DIR}/native/hourgate)
 # No DOSBox: reported as skipped, with the reason in the output.
 set_tests_properties(dos_in_dosbox PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+# A second DOS: DOSBox-X in node (tests/dosbox-x, installed by npm ci
+# there); without node or the package, skipped with the reason.
+add_test(NAME dos_in_dosbox_x
+  COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/dosbox_x_test.py ${CMAKE_BINARY_DIR}
+    ${PROJECT_SOURCE_DIR}/tests ${CMAKE_BINARY_DIR}/native/hourgate)
+set_tests_properties(dos_in_dosbox_x PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 # The documents' DOS batch example, as printed, in DOSBox.
 add_test(NAME dos_documented_example
   COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/dos_doc_examples_test.py ${CMAKE_BINARY_DIR}

@@ -29,16 +29,17 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+import dos_batch  # noqa: E402
+from dos_batch import errorlevel_lines, rc_of, read, table_lines, table_rows, tz_at  # noqa: E402
+
 build, tests, native = sys.argv[1:4]
 DOSBOX = shutil.which("dosbox")
 if DOSBOX is None:
     print("SKIP: dosbox is not installed (Debian package dosbox)")
     sys.exit(77)
 
-# The usage text as the tests expect it (tests/usage.txt, shared by the
-# end-to-end tests of every platform).
-with open(os.path.join(tests, "usage.txt"), encoding="ascii") as f:
-    USAGE = f.read().splitlines()
+USAGE = dos_batch.load_usage(tests)
 passes = failures = 0
 
 
@@ -51,22 +52,8 @@ def check(ok, what):
         print("FAIL:", what)
 
 
-def tz_at(hour, minute, second):
-    """A TZ that puts the local time of day at hh:mm:ss now, by the rule of
-    tests/tz_at.sh, which the tests of every platform share."""
-    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tz_at.sh")
-    return subprocess.run(["bash", script, str(hour), str(minute), str(second)],
-                          check=True, capture_output=True, text=True).stdout.strip()
-
-
 def expected_output(kind):
-    if kind == "-":
-        return b""
-    if kind in ("D0", "D1"):
-        return b"HOURGATE exit code = " + kind[1].encode() + b" \r\n"
-    assert kind.startswith("E:")
-    text = b"ERROR!!!  " + kind[2:].encode() + b"\r\n\r\n\a"
-    return text + b"".join(line.encode() + b"\r\n" for line in USAGE)
+    return dos_batch.expected_output(kind, USAGE)
 
 
 def boot(folder, lines, tz="UTC0", before=()):
@@ -87,35 +74,6 @@ def boot(folder, lines, tz="UTC0", before=()):
                    stderr=subprocess.DEVNULL, timeout=120, check=False)
 
 
-def read(folder, name):
-    path = os.path.join(folder, name)
-    if not os.path.exists(path):
-        return None
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def errorlevel_lines(tag):
-    """Batch lines that leave the ERRORLEVEL in tag.RC (0 to 9, X above)."""
-    lines = ["IF ERRORLEVEL 10 GOTO %sX" % tag]
-    for n in range(9, 0, -1):
-        lines.append("IF ERRORLEVEL %d GOTO %s%d" % (n, tag, n))
-    lines += ["ECHO 0>%s.RC" % tag, "GOTO %sE" % tag]
-    for n in list(range(1, 10)) + ["X"]:
-        lines += [":%s%s" % (tag, n), "ECHO %s>%s.RC" % (n, tag), "GOTO %sE" % tag]
-    lines.append(":%sE" % tag)
-    return lines
-
-
-def rc_of(folder, tag):
-    data = read(folder, tag + ".RC")
-    return None if data is None else data.strip().decode("latin-1")
-
-
-def batch_text(tail):
-    return tail.replace("%", "%%")
-
-
 work = tempfile.mkdtemp(prefix="hourgate-dos-")
 try:
     c = os.path.join(work, "c")
@@ -124,18 +82,8 @@ try:
         shutil.copy(os.path.join(build, program), c)
 
     # 1. The tail table, in one boot at 12:30:10.
-    rows = []
-    with open(os.path.join(tests, "tail_table.txt"), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith("#") or not line.strip("\n"):
-                continue
-            code, kind, tail = line.rstrip("\n").split("\t")
-            rows.append((int(code), kind, tail))
-    lines = []
-    for i, (_, _, tail) in enumerate(rows):
-        tag = "T%02d" % i
-        lines.append(("HOURGATE %s>%s.OUT" % (batch_text(tail), tag)).replace("  >", " >"))
-        lines += errorlevel_lines(tag)
+    rows = table_rows(tests)
+    lines = table_lines(rows)
     tz = tz_at(12, 30, 10)
     boot(c, lines, tz)
     for i, (code, kind, tail) in enumerate(rows):

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""HOURGATE.COM in a second DOS: DOSBox-X, headless in node (the emulators
+package, pinned in tests/dosbox-x/package-lock.json), through
+tests/dosbox-x/run.js:
+
+- the tail table on a 386 without a coprocessor (fpu=false): every row's
+  redirected bytes and ERRORLEVEL, against the table and against the Linux
+  binary run on the same tail at the same time of day;
+- on an 8086 and on a 286: "Requires a 386 or later" and ERRORLEVEL 0.
+
+  dosbox_x_test.py DOS_BUILD_DIR TESTS_DIR NATIVE_HOURGATE
+
+Exits 77 (skipped), saying why, when node or the package is missing.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+import dos_batch  # noqa: E402
+from dos_batch import errorlevel_lines, rc_of, read, table_lines, table_rows, tz_at  # noqa: E402
+
+build, tests, native = sys.argv[1:4]
+NODE = shutil.which("node")
+if NODE is None:
+    print("SKIP: node is not installed (Debian packages nodejs and npm, then "
+          "npm ci --prefix tests/dosbox-x)")
+    sys.exit(77)
+RUNNER = os.path.join(tests, "dosbox-x", "run.js")
+USAGE = dos_batch.load_usage(tests)
+passes = failures = 0
+
+
+def check(ok, what):
+    global passes, failures
+    if ok:
+        passes += 1
+    else:
+        failures += 1
+        print("FAIL:", what)
+
+
+# DOSBox-X's WebAssembly faults now and then, at random, while a guest
+# program writes a file (also with programs other than HOURGATE.COM): a
+# boot that ends in such a fault is booted again, a few times at most, and
+# the faults are counted in the output.
+BOOT_TRIES = 6
+emulator_faults = 0
+
+
+def boot(folder, lines, cpu, fpu, local_time):
+    """Runs RUN.BAT (lines) in DOSBox-X on the given processor, with folder
+    as drive C and the guest's clock starting at local_time."""
+    global emulator_faults
+    with open(os.path.join(folder, "RUN.BAT"), "wb") as f:
+        body = ["@echo off"] + lines + ["ECHO HOURGATE-BATCH-FINISHED"]
+        f.write(b"".join(l.encode("latin-1") + b"\r\n" for l in body))
+    conf = folder + ".conf"
+    with open(conf, "w") as f:
+        f.write("[cpu]\ncputype=%s\nfpu=%s\ncycles=max\n[mixer]\nnosound=true\n"
+                "[autoexec]\nmount c .\nc:\ncall RUN.BAT\n" % (cpu, "true" if fpu else "false"))
+    for _ in range(BOOT_TRIES):
+        result = subprocess.run([NODE, RUNNER, folder, conf, local_time],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, timeout=300, check=False)
+        output = result.stdout.decode("utf-8", "replace")
+        if result.returncode == 77:
+            print(output.strip().splitlines()[-1])
+            sys.exit(77)
+        if result.returncode != 3:
+            break
+        emulator_faults += 1
+    check(result.returncode == 0, "DOSBox-X on a %s: the batch did not finish:\n%s" %
+          (cpu, output[-2000:]))
+
+
+work = tempfile.mkdtemp(prefix="hourgate-dosbox-x-")
+try:
+    # 1. The tail table on a 386 without a coprocessor, a few rows a boot,
+    # each boot from 12:30:10. The Linux binary reads the same time of day:
+    # the guest's clock started at 12:30:10 as many seconds ago as the boot
+    # took.
+    rows = table_rows(tests)
+    chunk = 4  # rows a boot: a fault costs a short boot, not the whole table
+    for first in range(0, len(rows), chunk):
+        c = os.path.join(work, "table%02d" % first)
+        os.mkdir(c)
+        shutil.copy(os.path.join(build, "HOURGATE.COM"), c)
+        part = rows[first:first + chunk]
+        started = time.time()
+        boot(c, table_lines(part), "386", False, "12:30:10")
+        tz = tz_at(12, 30, 10 + int(time.time() - started))
+        for i, (code, kind, tail) in enumerate(part):
+            tag = "T%02d" % i
+            out, rc = read(c, tag + ".OUT"), rc_of(c, tag)
+            reference = subprocess.run([native, tail], env={"TZ": tz}, stdout=subprocess.PIPE,
+                                       stdin=subprocess.DEVNULL, check=False)
+            check(rc == str(code) and out == dos_batch.expected_output(kind, USAGE),
+                  "tail %r: ERRORLEVEL %s, output %r" % (tail, rc, out))
+            check(out == reference.stdout and rc == str(reference.returncode),
+                  "tail %r: DOS and Linux differ: %r/%s and %r/%d" %
+                  (tail, out, rc, reference.stdout, reference.returncode))
+
+    # 2. An 8086 and a 286: the start-up refuses, with code 0.
+    for cpu in ("8086", "286"):
+        c = os.path.join(work, "cpu" + cpu)
+        os.mkdir(c)
+        shutil.copy(os.path.join(build, "HOURGATE.COM"), c)
+        boot(c, ["HOURGATE 12:00 13:00 /D > CPU.OUT"] + errorlevel_lines("CPU"), cpu, False,
+             "12:30:10")
+        check(read(c, "CPU.OUT") == b"\r\nRequires a 386 or later\r\n" and rc_of(c, "CPU") == "0",
+              "on a %s: %r, ERRORLEVEL %s" % (cpu, read(c, "CPU.OUT"), rc_of(c, "CPU")))
+finally:
+    if failures == 0:
+        shutil.rmtree(work, ignore_errors=True)
+    else:
+        print("left for a look:", work)
+
+if emulator_faults:
+    print("DOSBox-X faulted %d times; those boots were run again" % emulator_faults)
+print("%d passed, %d failed" % (passes, failures))
+sys.exit(1 if failures else 0)
