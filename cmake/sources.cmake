@@ -64,6 +64,7 @@ set(HOURGATE_UNIT_TEST_SOURCES
   timewindow/time_field_test.cc
   timewindow/window_test.cc
   platform/cp437_test.cc
+  platform/terminal_screen_test.cc
   platform/win32/program_name-win32_test.cc
   front/console_test.cc
   front/exit_status_test.cc
