@@ -192,6 +192,7 @@ try:
         "DOSTOOL CLS", "DOSTOOL CUR 5 60", "HOURGATE 12:00 13:00 /D", "DOSTOOL DUMP SFIT.BIN",
         "DOSTOOL CLS", "DOSTOOL CUR 5 65", "HOURGATE 12:00 13:00 /D", "DOSTOOL DUMP SNEW.BIN",
         "DOSTOOL FILL", "HOURGATE", "DOSTOOL DUMP SBOT.BIN",
+        "DOSTOOL FILL", "DOSTOOL CUR 23 0", "HOURGATE", "DOSTOOL DUMP S2ND.BIN",
         "DOSTOOL MODE 1", "HOURGATE", "DOSTOOL DUMP S40.BIN",
         "DOSTOOL MODE 3", "DOSTOOL CLS", "HOURGATE 12:00 13:00", "DOSTOOL DUMP SNONE.BIN",
         "DOSTOOL MODE 3",
@@ -273,6 +274,21 @@ try:
         check(all(a == 0x0F for a in s["attrs"][bottom]), "a scrolled-in row is not 0Fh")
     else:
         check(False, "SBOT.BIN was not written")
+    # From the text area's own bottom row (the second-to-last) the run
+    # starts where the cursor stands, over that row's own bytes, with no
+    # scroll first: only its line ends scroll.
+    s = screen("S2ND.BIN")
+    if s is not None and s["rows"] == 25:
+        want = error_rows(80)
+        bottom = s["rows"] - 2
+        top = bottom - len(want)
+        got = [t.rstrip() for t in s["text"][top:bottom + 1]]
+        first = want[0] + "X" * (80 - len(want[0]))
+        check(got == [first] + [w.rstrip() for w in want[1:]] + [""] and
+              s["text"][top - 1] == "W" * 80 and s["cursor"] == (bottom, 0),
+              "a run from the second-to-last row:\n%s" % "\n".join(s["text"]))
+    else:
+        check(False, "S2ND.BIN was not written, or not of 25 rows")
     s = screen("SNONE.BIN")
     check(s is not None and all(t.strip() == "" for t in s["text"]) and s["cursor"] == (0, 0),
           "a silent run wrote to the screen: %r" % ((s and s["cursor"]),))
