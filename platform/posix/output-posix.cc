@@ -66,7 +66,6 @@ void WriteAll(int fd, std::string_view bytes) {
 }
 
 void WriteIfRoom(int fd, const char* bytes, size_t size, int wait_ms) {
-  const int saved_errno = errno;
   for (int waited = 0;; waited += 10) {
     if (HasRoom(fd)) {
       (void)!g_sys.write(fd, bytes, size);
@@ -75,7 +74,6 @@ void WriteIfRoom(int fd, const char* bytes, size_t size, int wait_ms) {
     if (waited >= wait_ms) break;
     SleepMs(10);
   }
-  errno = saved_errno;
 }
 
 }  // namespace hourgate

@@ -17,7 +17,9 @@ void WriteAll(int fd, std::string_view bytes);
 
 // For signal handlers: writes the bytes only if the descriptor can take
 // them within wait_ms milliseconds (0: at once), so a stalled terminal
-// never holds the handler; otherwise they are dropped.
+// never holds the handler; otherwise they are dropped. errno is the
+// handler's to keep: the stop handler, the one that returns, keeps it
+// around all it does.
 void WriteIfRoom(int fd, const char* bytes, size_t size, int wait_ms);
 
 }  // namespace hourgate
