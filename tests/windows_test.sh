@@ -145,6 +145,26 @@ Invalid time range entered = 08:00 AB$(printf '中%.0s' $(seq 21))
 中中中中"
   check_rows "chcp 932, the halves of double-byte characters" 932 "08:00 テスト" \
     "ERROR!!!  Invalid time range entered = 08:00 テスト"
+  # A second half of 40h is one: the character wraps whole at the right
+  # edge, never split from its lead byte.
+  check_rows "chcp 932, a character whose second half is 40h wraps whole" 932 \
+    "08:00 ab$(printf 'ァ%.0s' $(seq 22))" "ERROR!!!
+Invalid time range entered = 08:00 AB$(printf 'ァ%.0s' $(seq 21))
+ァ"
+  # A run that starts mid-row (cmd's SET /P leaves the cursor behind its
+  # text) lays out from the console's true cursor: the fit rule counts the
+  # row's room from there.
+  for case in "65 ERROR!!!|An odd number of times were entered..." \
+              "71 |ERROR!!!  An odd number of times were entered..."; do
+    before=$(printf 'x%.0s' $(seq "${case%% *}"))
+    rest=${case#* }
+    expected="$before${rest%%|*}
+${rest#*|}"
+    shown=$(screen_after 80 "$wine cmd /c '<nul set /p =$before& $exe 08:00'" "" |
+      sed -n '/^x/,/^$/p' | sed '/^$/d')
+    [ "$shown" = "$expected" ] && pass || fail "a run from column $(( ${case%% *} + 1 )):
+$(diff <(echo "$expected") <(echo "$shown"))"
+  done
   # UTF-8 as the console itself holds it, read back cell by cell: two cells
   # for every character above U+FFFF and for Unicode's wide ones, a cell of
   # its own for a combining mark, which stays on its letter's row. Not a
