@@ -772,18 +772,24 @@ TEST(Hostile, LastFreeDescriptorReadsTheZone) {
   }
 }
 
-// Under an address-space limit that leaves no room for a heap the zone
-// file is still read, into the program's own buffer: the zone's verdict.
+// Under an address-space limit that leaves no room for a heap, and under
+// a data limit with no room for the zone file's buffer in the data
+// segment (224 KB: the C library's start-up takes up to 184 KB of it), the
+// zone file is still read, into the program's own buffer on the stack:
+// the zone's verdict.
 TEST(Hostile, ZoneIsReadUnderATightAddressLimit) {
   if (*kNoAddressLimit != '\0') GTEST_SKIP() << kNoAddressLimit;
   if (access(kTokyo.c_str(), R_OK) != 0) GTEST_SKIP() << kTokyo << " is not installed (tzdata)";
-  for (const std::string& tz : {std::string("TZ=Asia/Tokyo"), std::string("TZ=JST-9")}) {
-    const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60),
-                                              .env = {tz},
-                                              .limits = {{RLIMIT_AS, 2000 << 10}}});
-    EXPECT_EQ(r.signal, 0) << tz;
-    EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << tz;
-    EXPECT_EQ(r.exit_code, 1) << tz;
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    const rlim_t limit = resource == RLIMIT_AS ? 2000 << 10 : 224 << 10;
+    for (const std::string& tz : {std::string("TZ=Asia/Tokyo"), std::string("TZ=JST-9")}) {
+      const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60),
+                                                .env = {tz},
+                                                .limits = {{resource, limit}}});
+      EXPECT_EQ(r.signal, 0) << tz << " under limit " << resource;
+      EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << tz << " under limit " << resource;
+      EXPECT_EQ(r.exit_code, 1) << tz << " under limit " << resource;
+    }
   }
 }
 
