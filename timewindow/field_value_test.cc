@@ -170,7 +170,9 @@ TEST(FieldValue, EveryTwoByteFieldReadsAsInDoubles) {
         ++failures;
         continue;
       }
-      EXPECT_EQ(got->tenths / 10.0, *want) << where;
+      // Stored as a double: on x87 the quotient itself is held wider.
+      const volatile double value = got->tenths / 10.0;
+      EXPECT_EQ(value, *want) << where;
       EXPECT_EQ(FIELDINT(text), static_cast<int16_t>(std::nearbyint(*want))) << where;
       fractions += *want != std::floor(*want);
       halves += *want - std::floor(*want) == 0.5;
