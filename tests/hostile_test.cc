@@ -20,6 +20,7 @@
 #include <chrono>
 #include <thread>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -208,15 +209,18 @@ TEST(Hostile, EndingSignalWithRoomOnTheTerminalPutsTheColoursBack) {
 // Every signal whose default ends a process, not only the four usual ones,
 // puts the colours back and ends the run by that signal.
 TEST(Hostile, EveryEndingSignalPutsTheColoursBack) {
-  for (const int s : {SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM, SIGIO, SIGRTMIN + 2,
-                      SIGRTMAX}) {
+  std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM, SIGIO, SIGRTMIN + 2};
+  // qemu-user keeps the last real-time signal for itself: a guest can
+  // neither send nor take it.
+  if (*kNoRealStop == '\0') signals.push_back(SIGRTMAX);
+  for (const int s : signals) {
     TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
     ASSERT_TRUE(run.WaitUntilBlocked());
     ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
     std::string out = run.DrainUntilStopped(20000);
     ASSERT_TRUE(run.Stopped()) << s;
-    ASSERT_EQ(kill(run.pid(), s), 0);
-    ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
+    ASSERT_EQ(kill(run.pid(), s), 0) << s << ": " << strerror(errno);
+    ASSERT_EQ(kill(run.pid(), SIGCONT), 0) << s << ": " << strerror(errno);
     const int status = run.DrainToEnd(out);
     ASSERT_TRUE(WIFSIGNALED(status)) << s << ": " << status;
     EXPECT_EQ(WTERMSIG(status), s);
