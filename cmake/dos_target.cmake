@@ -42,18 +42,18 @@ endfunction()
 
 hourgate_dos_program(HOURGATE main.cc)
 
-# The test programs, built with the same toolchain and layer.
-hourgate_dos_program(HGPROBE tests/exit_status_probe.cc)
-hourgate_dos_program(DOSTOOL tests/dos/dostool.cc)
-hourgate_dos_program(BRKTEST tests/dos/breaktest.cc)
-hourgate_dos_program(MEMPROBE tests/dos/memprobe.cc)
-
 include(cmake/dos_package.cmake)
 
 include(CTest)
 if(NOT (HOURGATE_TESTS AND BUILD_TESTING))
   return()
 endif()
+
+# The test programs, built with the same toolchain and layer.
+hourgate_dos_program(HGPROBE tests/exit_status_probe.cc)
+hourgate_dos_program(DOSTOOL tests/dos/dostool.cc)
+hourgate_dos_program(BRKTEST tests/dos/breaktest.cc)
+hourgate_dos_program(MEMPROBE tests/dos/memprobe.cc)
 
 # The core needs nothing but its own code and the memory functions.
 add_test(NAME dos_core_is_freestanding

@@ -39,6 +39,10 @@ set(HOURGATE_POSIX_SOURCES
   platform/posix/signals-posix.cc
   platform/posix/system_calls-posix.cc
   platform/posix/zone-posix.cc)
+# Linked into each POSIX program built as the product, not into the
+# library: what compiled C++ code may call, in place of the C++ runtime's.
+set(HOURGATE_POSIX_PROGRAM_SOURCES
+  platform/posix/runtime_hooks-posix.cc)
 set(HOURGATE_WIN32_SOURCES
   platform/win32/system-win32.cc
   platform/win32/console-win32.cc

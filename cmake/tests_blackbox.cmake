@@ -34,9 +34,7 @@ if(emulator OR NOT HOURGATE_LINKED_STATICALLY OR NOT CMAKE_SYSTEM_NAME STREQUAL 
     "HOURGATE_NO_DESCRIPTOR_LIMIT=\"the emulator or the dynamic loader needs descriptors of its own\"")
 endif()
 # A copy of hourgate whose clock fails, as a 32-bit clock does past 2038.
-add_executable(hourgate_clock_fails main.cc tests/clock_fails.cc)
-target_link_libraries(hourgate_clock_fails PRIVATE hourgate_front)
-target_compile_options(hourgate_clock_fails PRIVATE ${HOURGATE_CORE_OPTIONS})
+hourgate_product_program(hourgate_clock_fails main.cc tests/clock_fails.cc)
 target_link_options(hourgate_clock_fails PRIVATE
   -Wl,--wrap=clock_gettime -Wl,--wrap=__clock_gettime64)
 if(HOURGATE_MUSL)
@@ -45,7 +43,9 @@ endif()
 target_compile_definitions(hourgate_e2e_tests PRIVATE
   HOURGATE_CLOCK_FAILS_BINARY="$<TARGET_FILE:hourgate_clock_fails>")
 add_dependencies(hourgate_e2e_tests hourgate_clock_fails)
-gtest_discover_tests(hourgate_e2e_tests DISCOVERY_TIMEOUT 60)
+# Listed when ctest runs, never at build time: a cross build may have no
+# way to run the target\'s programs while it builds.
+gtest_discover_tests(hourgate_e2e_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
 # The zone is read by the program itself, never by the C library.
 add_test(NAME zone_read_by_the_program

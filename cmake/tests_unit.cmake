@@ -26,7 +26,9 @@ if(NOT WIN32)
   if(emulator)
     target_compile_definitions(hourgate_unit_tests PRIVATE HOURGATE_EMULATOR="${emulator_words}")
   endif()
-  gtest_discover_tests(hourgate_unit_tests DISCOVERY_TIMEOUT 60)
+  # Listed when ctest runs, never at build time: a cross build may have no
+  # way to run the target's programs while it builds.
+  gtest_discover_tests(hourgate_unit_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
   # The layers point one way, and the core needs nothing but its own code and
   # the memory functions.
   add_test(NAME layers_point_one_way
@@ -42,6 +44,16 @@ if(NOT WIN32)
         $<TARGET_FILE:hourgate_timewindow> $<TARGET_FILE:hourgate_front>)
   endif()
   set_tests_properties(core_is_freestanding PROPERTIES SKIP_RETURN_CODE 77)
+  # And the program as linked needs no C++ runtime library.
+  if(HOURGATE_SANITIZE OR HOURGATE_FUZZ)
+    add_test(NAME program_needs_no_cxx_runtime COMMAND sh -c
+      "echo 'SKIP: the sanitizers link their C++ runtime into the program'; exit 77")
+  else()
+    add_test(NAME program_needs_no_cxx_runtime
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/no_cxx_runtime_test.sh ${CMAKE_READELF} ${CMAKE_NM}
+        $<TARGET_FILE:hourgate>)
+  endif()
+  set_tests_properties(program_needs_no_cxx_runtime PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
 # The Windows console's character classes against Unicode's own data files,

@@ -1,0 +1,17 @@
+// What compiled C++ code may call that otherwise only the C++ runtime
+// library provides, defined here so that the program links with the C
+// library alone, whatever checking the build's flags add: a
+// distribution's -D_GLIBCXX_ASSERTIONS makes the standard headers call
+// std::__glibcxx_assert_fail, and a pure virtual call (never made, but
+// named in the vtables of an unoptimised build) __cxa_pure_virtual.
+#include <cstdlib>
+
+// Either is a fault of the program: it ends at once, as the C++ runtime's
+// own would, by SIGABRT, and writes nothing.
+extern "C" [[noreturn]] void __cxa_pure_virtual() { std::abort(); }
+
+namespace std {
+[[noreturn]] void __glibcxx_assert_fail(const char*, int, const char*, const char*) noexcept {
+  std::abort();
+}
+}  // namespace std
