@@ -40,7 +40,7 @@ if ! command -v valgrind >/dev/null; then
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 binary=${binary:-$here/../build/hourgate}
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "no temporary folder could be made under ${TMPDIR:-/tmp}"; exit 1; }
 trap 'rm -rf "$work"' EXIT
 
 # The floor is built by the compiler that built hourgate (CC), so that

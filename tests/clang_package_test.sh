@@ -6,8 +6,7 @@ set -u
 source_dir=$1
 source "$source_dir/tests/lib.sh"
 command -v clang++ >/dev/null || { echo "SKIP: clang is not installed (Debian package clang)"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder work
 if CC=clang CXX=clang++ cmake -S "$source_dir" -B "$work/b" -DHOURGATE_TESTS=OFF >/dev/null 2>&1 &&
    cmake --build "$work/b" -j4 >/dev/null 2>&1 && (cd "$work/b" && cpack -G DEB >/dev/null 2>&1); then
   pass

@@ -13,8 +13,7 @@ if ! command -v git >/dev/null || ! git -C "$source" rev-parse --git-dir >/dev/n
   echo "SKIP: no git history here (a source release itself): nothing to make a release of"
   exit 77
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder work
 
 cmake --build "$build" --target dist >/dev/null || { fail "the dist target failed"; finish; exit; }
 tarball=$build/hourgate-$version.tar.gz

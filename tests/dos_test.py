@@ -69,7 +69,11 @@ def boot(folder, lines, tz="UTC0", before=()):
     for command in before:
         args += ["-c", command]
     args += ["-c", "call RUN.BAT", "-c", "exit"]
-    env = dict(os.environ, TZ=tz, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    # DOSBox keeps its own settings under HOME: one of the test's own, since
+    # the builder's may be unwritable and is not the test's to touch.
+    home = os.path.join(folder, "..", "home")
+    os.makedirs(home, exist_ok=True)
+    env = dict(os.environ, TZ=tz, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=home)
     subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=120, check=False)
 

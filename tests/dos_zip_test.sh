@@ -8,8 +8,7 @@ build=$1
 version=$2
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/zip_text_form.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder work
 command -v unzip >/dev/null || { echo "SKIP: unzip is not installed"; exit 77; }
 (cd "$build" && cpack -G ZIP >/dev/null) || { fail "cpack -G ZIP failed"; finish; exit; }
 zip="$build/hourgate-$version-dos.zip"

@@ -2,12 +2,14 @@
 // non-blocking outputs, time zones that are no files. The return code stays
 // right, nothing reaches standard error, standard input is never read, the
 // terminal gets its colours back and nothing hangs.
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -70,8 +72,12 @@ const std::vector<std::string> kTerminalEnv = {"TERM=xterm", "PATH=/usr/bin:/bin
 class Scratch {
  public:
   Scratch() {
-    char name[] = "/tmp/hourgate-hostile-XXXXXX";
-    path_ = mkdtemp(name);
+    std::string name = TempFolder() + "/hourgate-hostile-XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) {
+      ADD_FAILURE() << "no temporary folder in " << TempFolder() << ": " << strerror(errno);
+      name = "/nonexistent";
+    }
+    path_ = name;
   }
   ~Scratch() {
     const std::string command = "rm -rf '" + path_ + "'";

@@ -10,9 +10,8 @@ source=$2
 version=$3
 emulator=${4:-}
 libc=${5:-glibc}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source "$source/tests/lib.sh"
+work_folder work
 missing=""
 for tool in dpkg-deb lintian rpmbuild rpmlint rpm2cpio cpio groff man gzip; do
   command -v "$tool" >/dev/null || missing+=" $tool"

@@ -13,8 +13,7 @@ cxx=$1
 src=$(cd "$2" && pwd)
 shift 2
 source "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder work
 
 product() { find "$src/$1" \( -name '*.h' -o -name '*.cc' \) ! -name '*_test.cc' | sort; }
 

@@ -16,6 +16,30 @@ finish() {
   [ "$skips" -eq 0 ] || exit 77
 }
 
+# What a test makes outside its build folder is made under TMPDIR and
+# removed when the test ends, by one EXIT trap, whatever else it set up:
+# at_exit COMMAND adds to it (the last added runs first).
+cleanups=()
+at_exit() { cleanups=("$1" "${cleanups[@]}"); }
+run_cleanups() {
+  local command
+  for command in "${cleanups[@]}"; do eval "$command"; done
+}
+trap run_cleanups EXIT
+
+# work_folder NAME: sets NAME to a new folder under TMPDIR, removed at the
+# end. A TMPDIR where no folder can be made fails the test at once, before
+# anything is written.
+work_folder() {
+  local folder
+  if ! folder=$(mktemp -d 2>&1); then
+    echo "FAIL: no temporary folder could be made under ${TMPDIR:-/tmp}: $folder"
+    exit 1
+  fi
+  at_exit "rm -rf '$folder'"
+  printf -v "$1" '%s' "$folder"
+}
+
 # The usage text as the tests expect it, one row a line: the end-to-end
 # tests of every platform read this one copy.
 mapfile -t usage < "$(dirname "${BASH_SOURCE[0]}")/usage.txt"
@@ -49,13 +73,22 @@ no_times_rows() {
 # a minute. The pane's shell gets a clean environment: PATH, TERM, LANG
 # (SCREEN_LANG, else C.UTF-8), and WINEPREFIX and WINEDEBUG when set, so
 # Wine uses the test's own prefix.
-tmux_panes=0
+#
+# use_tmux first (false when tmux is missing): the servers' sockets go in a
+# folder of the test's own (TMUX_TMPDIR), not /tmp/tmux-UID, and the panes'
+# commands run through /bin/sh, since the builder's SHELL may be unset or
+# a login shell that refuses (nologin).
+use_tmux() {
+  command -v tmux >/dev/null || return 1
+  work_folder TMUX_TMPDIR
+  export TMUX_TMPDIR
+  at_exit 'for socket in "$TMUX_TMPDIR"/tmux-*/*; do [ -S "$socket" ] && SHELL=/bin/sh tmux -S "$socket" kill-server 2>/dev/null; done'
+}
 tmux_socket=hourgate-test-$$
-trap 'for n in $(seq "$tmux_panes"); do tmux -L "$tmux_socket-$n" kill-server 2>/dev/null; done' EXIT
 screen_after() {
   local width=$1 line=$2 flags=$3 settled=${4:-}
-  tmux_panes=$((tmux_panes + 1))
-  local server=(tmux -u -L "$tmux_socket-$tmux_panes" -f /dev/null)
+  [ -n "${TMUX_TMPDIR:-}" ] || { echo "FAIL: screen_after before use_tmux"; return 1; }
+  local server=(env SHELL=/bin/sh tmux -u -L "$tmux_socket-$BASHPID" -f /dev/null)
   local env=(PATH=/usr/bin:/bin TERM=screen "LANG=${SCREEN_LANG:-C.UTF-8}" "PS1='$ '")
   [ -n "${WINEPREFIX:-}" ] && env+=("WINEPREFIX=$WINEPREFIX")
   env+=("WINEDEBUG=${WINEDEBUG:--all}")

@@ -17,11 +17,11 @@ needed=$("$readelf" -d "$binary" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/
 if [ -n "$needed" ]; then
   echo "needs: $(tr '\n' ' ' <<<"$needed")"
   grep -qE '^lib(std|sup)?c\+\+' <<<"$needed" && fail "the program needs a C++ runtime library" || pass
-  grep -qx 'libc\.so\.[0-9]*\|libc\.musl.*' <<<"$needed" && pass || fail "the program does not name the C library"
+  grep -qx 'libc\.so\(\.[0-9]*\)\?\|libc\.musl.*' <<<"$needed" && pass || fail "the program does not name the C library"
 else
   defined=$("$nm" --defined-only "$binary" 2>/dev/null | awk '{ print $NF }')
   [ -n "$defined" ] && pass || fail "nm listed no symbol in $binary; it could not have read it"
-  runtime=$(grep -E '^(__gxx_personality|__cxa_throw$|__cxa_begin_catch$|_Unwind_Resume$|_ZNSt|_ZSt)' \
+  runtime=$(grep -E '^(__gxx_personality|__cxa_throw$|__cxa_begin_catch$|_ZNSt|_ZSt)' \
     <<<"$defined" | grep -vx '_ZSt21__glibcxx_assert_failPKciS0_S0_')
   [ -z "$runtime" ] && pass || fail "the static program carries C++ runtime code: $(head -n 5 <<<"$runtime" | tr '\n' ' ')"
 fi

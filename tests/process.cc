@@ -2,12 +2,15 @@
 
 #include "tests/emulator.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <string.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -38,9 +41,13 @@ std::string ReadAll(int fd) {
 }
 
 int TempFile() {
-  char name[] = "/tmp/hourgate-test-XXXXXX";
-  const int fd = mkstemp(name);
-  unlink(name);
+  std::string name = TempFolder() + "/hourgate-test-XXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    ADD_FAILURE() << "no temporary file in " << TempFolder() << ": " << strerror(errno);
+    return -1;
+  }
+  unlink(name.c_str());
   return fd;
 }
 
@@ -383,6 +390,11 @@ std::string TzAt(int hour, int minute, int second) {
   }
   while (!tz.empty() && tz.back() == '\n') tz.pop_back();
   return tz;
+}
+
+std::string TempFolder() {
+  const char* folder = getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
 }  // namespace hourgate::test

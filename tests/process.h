@@ -91,6 +91,9 @@ class TerminalRun {
 // second.
 std::string TzAt(int hour, int minute, int second);
 
+// The folder for the tests' temporary files: TMPDIR when set, else /tmp.
+std::string TempFolder();
+
 }  // namespace hourgate::test
 
 #endif  // HOURGATE_TESTS_PROCESS_H_

@@ -4,7 +4,7 @@
 set -u
 program=$1
 source "$(dirname "$0")/lib.sh"
-command -v tmux >/dev/null || { echo "SKIP: tmux is not installed (Debian package tmux)"; exit 77; }
+use_tmux || { echo "SKIP: tmux is not installed (Debian package tmux)"; exit 77; }
 
 for width in 80 40; do
   expected=$( { no_times_rows "$width"; echo DONE-MARK; } )

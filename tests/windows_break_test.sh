@@ -9,13 +9,12 @@ wine=$1
 probe=$2
 exe=$3
 [ -n "${WINEPREFIX:-}" ] || { echo "FAIL: no WINEPREFIX of the suite's own"; exit 1; }
-command -v tmux >/dev/null ||
-  { echo "SKIP: tmux is not installed (Debian package tmux): Wine's console"; exit 77; }
-work=$(mktemp -d)
+source "$(dirname "$0")/lib.sh"
+use_tmux || { echo "SKIP: tmux is not installed (Debian package tmux): Wine's console"; exit 77; }
+work_folder work
 socket=hourgate-break-$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
-tmux -u -L "$socket" -f /dev/null new-session -d -x 80 -y 50 \
+SHELL=/bin/sh tmux -u -L "$socket" -f /dev/null new-session -d -x 80 -y 50 \
   "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 WINEPREFIX=$WINEPREFIX WINEDEBUG=-all \
    bash --norc --noprofile -c '\"$wine\" \"$probe\" \"$exe\" 4 2> \"$work/report\"; \
    echo \$? > \"$work/code\"; sleep 600'"

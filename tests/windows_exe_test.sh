@@ -15,8 +15,7 @@ pointer_size=$6
 toolchain=$7
 source "$source/tests/lib.sh"
 source "$source/tests/zip_text_form.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder work
 
 headers=$("$objdump" -p "$exe")
 if [ "$pointer_size" = 8 ]; then format=pei-x86-64; magic=PE32+; else format=pei-i386; magic=PE32; fi

@@ -13,8 +13,7 @@ if file -L "$exe" | grep -q 'PE32 executable'; then
   echo "SKIP: faketime reaches 64-bit Wine only"
   exit 77
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder work
 for moment in "12:30:10 1" "17:01:10 0"; do
   set -- $moment
   TZ=UTC faketime -f "@2026-12-22 $1 x0.05" "$wine" "$exe" 08:00 17:00 /D > "$work/out"

@@ -15,8 +15,7 @@ batch=$tests/windows_branch.bat
 [ -n "${WINEPREFIX:-}" ] || { echo "FAIL: no WINEPREFIX of the suite's own"; exit 1; }
 export WINEDEBUG=-all
 source "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder work
 
 error_output() { printf 'ERROR!!!  %s\r\n\r\n\a' "$1"; printf '%s\r\n' "${usage[@]}"; }
 
@@ -81,7 +80,7 @@ expected=$'quoted folder 1\nquoted path 1\nprogram files 1\ncall 1'
 # On a console (Wine's, drawn in a tmux pane): rows wrapped by the program
 # alone, the console's own colours, glyphs for control bytes, and the
 # colour put back for the shell.
-if command -v tmux >/dev/null; then
+if use_tmux; then
   expected=$( { no_times_rows 40; echo DONE-MARK; } )
   actual=$(screen_after 40 "$wine $exe" "" | sed -n '/ERROR!!!/,/^DONE-MARK/p')
   [ "$actual" = "$expected" ] && pass || fail "console rows at 40 columns:
