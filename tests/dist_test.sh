@@ -9,8 +9,20 @@ build=$1
 source=$2
 version=$3
 source "$source/tests/lib.sh"
-if ! command -v git >/dev/null || ! git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+if ! command -v git >/dev/null || ! top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null); then
   echo "SKIP: no git history here (a source release itself): nothing to make a release of"
+  exit 77
+fi
+# A release is made from the project's own repository. A source tree
+# inside another repository (a release unpacked in someone's checkout), or
+# a distribution's packaging repository (its own debian/ at the top, as
+# git-buildpackage keeps it), has a HEAD that is not this project's commit.
+if [ "$(cd "$top" && pwd -P)" != "$(cd "$source" && pwd -P)" ]; then
+  echo "SKIP: the source tree is inside another git repository ($top): its HEAD is no commit of this project's"
+  exit 77
+fi
+if [ -e "$source/debian" ]; then
+  echo "SKIP: a distribution's packaging tree (debian/ at the top): its HEAD is the packaging's, not a commit of this project's"
   exit 77
 fi
 work_folder work

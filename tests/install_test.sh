@@ -162,24 +162,36 @@ if [ -n "$rpm" ]; then
   check "no build host of the builder's" test "$(query BUILDHOST)" = reproducible
 fi
 
-# Two more builds of the same tree, in folders of their own, one under
-# umask 002: the binary, the man page and both packages come out the same
-# bytes, whatever the folder and the umask.
-toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")
-static=$(sed -n 's/^HOURGATE_STATIC:BOOL=//p' "$build/CMakeCache.txt")
+# Two more builds of the same tree, configured as the caller's build was
+# (toolchain, compilers, build type, flags, static or not), in folders of
+# their own, one under umask 022 and one under 002: the binary, the man page
+# and both packages come out the same bytes, whatever the folder and the
+# umask. They are compared with each other, never with the caller's build,
+# which another test may be using meanwhile. Each maps its own folder
+# (-ffile-prefix-map), as a distribution's flags map the source folder, so
+# that debugging information (-g in the caller's flags) names neither.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+toolchain=$(cached CMAKE_TOOLCHAIN_FILE)
 for mask in 022 002; do
+  folder=$work/again-$mask
+  map="-ffile-prefix-map=$folder=/hourgate-build"
   (umask "$mask"
-   cmake -S "$source" -B "$work/again-$mask" ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
-     -DHOURGATE_TESTS=OFF -DHOURGATE_STATIC="${static:-ON}" >/dev/null 2>&1 &&
-   cmake --build "$work/again-$mask" --target hourgate hourgate_package_files -j4 >/dev/null 2>&1 &&
-   cd "$work/again-$mask" && cpack -G DEB >/dev/null 2>&1 && cpack -G RPM >/dev/null 2>&1) ||
-    fail "the build under umask $mask failed"
+   cmake -S "$source" -B "$folder" ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
+     -DCMAKE_C_COMPILER="$(cached CMAKE_C_COMPILER)" -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
+     -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" \
+     -DCMAKE_C_FLAGS="$(cached CMAKE_C_FLAGS) $map" -DCMAKE_CXX_FLAGS="$(cached CMAKE_CXX_FLAGS) $map" \
+     -DCMAKE_EXE_LINKER_FLAGS="$(cached CMAKE_EXE_LINKER_FLAGS)" \
+     -DHOURGATE_MAINTAINER="$(cached HOURGATE_MAINTAINER)" \
+     -DHOURGATE_TESTS=OFF -DHOURGATE_STATIC="$(cached HOURGATE_STATIC)" >"$work/again-$mask.log" 2>&1 &&
+   cmake --build "$folder" --target hourgate hourgate_package_files -j4 >>"$work/again-$mask.log" 2>&1 &&
+   cd "$folder" && cpack -G DEB >>"$work/again-$mask.log" 2>&1 &&
+   cpack -G RPM >>"$work/again-$mask.log" 2>&1) ||
+    { fail "the build under umask $mask failed:"; tail -n 15 "$work/again-$mask.log"; }
 done
 for file in hourgate hourgate.1.gz "$(basename "${deb:-none}")" "$(basename "${rpm:-none}")"; do
-  check "$file is the same from two folders" cmp -s "$work/again-022/$file" "$work/again-002/$file"
+  check "$file is the same from two folders, under umask 022 and 002" \
+    cmp -s "$work/again-022/$file" "$work/again-002/$file"
 done
-check "the .deb is the same under umask 002 and 022" \
-  cmp -s "$work/again-002/$(basename "${deb:-none}")" "$work/deb/$(basename "${deb:-none}")"
 report=$(lintian "$work/again-002/$(basename "${deb:-none}")" 2>/dev/null)
 check "lintian finds nothing under umask 002: $report" test -z "$(grep -E '^[EWIPX]:' <<<"$report")"
 lint=$(rpmlint -c "$source/packaging/rpmlint.toml" -r "$rpmlintrc" \
