@@ -39,6 +39,11 @@ if(WIN32)
   return()
 endif()
 
+# Where the files go: the GNU folders (CMAKE_INSTALL_BINDIR, _MANDIR,
+# _DOCDIR, _DATAROOTDIR), which a distribution may set; relative to the
+# prefix.
+include(GNUInstallDirs)
+
 # Modes that never depend on the builder's umask: directories 0755, files
 # 0644 (install(FILES) gives them), the binary 0755.
 set(hourgate_dir_modes OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
@@ -68,7 +73,7 @@ if(NOT HOURGATE_STRIP)
   message(WARNING "no strip for this target: the packages cannot be made")
 endif()
 foreach(component debian rpm)
-  install(CODE "set(hourgate_strip \"${HOURGATE_STRIP}\")"
+  install(CODE "set(hourgate_strip \"${HOURGATE_STRIP}\")\nset(hourgate_bindir \"${CMAKE_INSTALL_BINDIR}\")"
     COMPONENT ${component} EXCLUDE_FROM_ALL)
   install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/strip_staged.cmake
     COMPONENT ${component} EXCLUDE_FROM_ALL)
@@ -87,14 +92,14 @@ if(GZIP)
     COMMAND "${GZIP}" -9n -c changelog > changelog.gz
     DEPENDS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" VERBATIM)
   add_custom_target(hourgate_package_files ALL DEPENDS hourgate.1.gz changelog.gz)
-  install(FILES "${PROJECT_BINARY_DIR}/hourgate.1.gz" DESTINATION share/man/man1
+  install(FILES "${PROJECT_BINARY_DIR}/hourgate.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
           COMPONENT runtime)
-  install(FILES "${PROJECT_BINARY_DIR}/changelog.gz" DESTINATION share/doc/hourgate
+  install(FILES "${PROJECT_BINARY_DIR}/changelog.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR}
           COMPONENT debian EXCLUDE_FROM_ALL)
 else()
-  install(FILES "${man_page}" DESTINATION share/man/man1 COMPONENT runtime)
+  install(FILES "${man_page}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
 endif()
-install(TARGETS hourgate RUNTIME DESTINATION bin COMPONENT runtime)
+install(TARGETS hourgate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 
 # Files only a package has a place for, in components of their own that a
 # plain `cmake --install` leaves out (EXCLUDE_FROM_ALL): the Debian
@@ -103,16 +108,17 @@ install(TARGETS hourgate RUNTIME DESTINATION bin COMPONENT runtime)
 # and add what its format wants.
 hourgate_dep5_copyright("${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_BINARY_DIR}/copyright" hourgate
   "${HOURGATE_LINKED_STATICALLY}" "${HOURGATE_LIBC}")
-install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION share/doc/hourgate
+install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT debian EXCLUDE_FROM_ALL)
 if(HOURGATE_LINKED_STATICALLY)
-  install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
           RENAME hourgate COMPONENT debian EXCLUDE_FROM_ALL)
 else()
-  install(FILES packaging/lintian-overrides-dynamic DESTINATION share/lintian/overrides
+  install(FILES packaging/lintian-overrides-dynamic DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
           RENAME hourgate COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
-install(FILES LICENSE DESTINATION share/licenses/hourgate COMPONENT rpm EXCLUDE_FROM_ALL)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/hourgate
+        COMPONENT rpm EXCLUDE_FROM_ALL)
 
 # The architecture each package format calls the target by.
 set(deb_arch "")
@@ -197,6 +203,10 @@ set(CPACK_RPM_PACKAGE_RELEASE 1)
 # is the .deb's. The changelog comes from CHANGELOG.md; times and the build
 # host are fixed for a reproducible package.
 set(CPACK_PACKAGE_RELOCATABLE OFF)
+# Its file list names the GNU folders the build was configured with.
+set(CPACK_HOURGATE_BINDIR "${CMAKE_INSTALL_BINDIR}")
+set(CPACK_HOURGATE_MANDIR "${CMAKE_INSTALL_MANDIR}")
+set(CPACK_HOURGATE_DATAROOTDIR "${CMAKE_INSTALL_DATAROOTDIR}")
 set(CPACK_RPM_USER_BINARY_SPECFILE "${PROJECT_SOURCE_DIR}/packaging/hourgate-rpm.in")
 hourgate_rpm_changelog("${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${PROJECT_BINARY_DIR}/rpm-changelog"
   "${HOURGATE_MAINTAINER}" 1)
@@ -231,11 +241,9 @@ endif()
 
 # The source release: `cmake --build build --target dist` makes
 # hourgate-VERSION.tar.gz with everything the last commit holds, under
-# hourgate-VERSION/, and nothing built. cpack's own source package is
-# kept to the same folder name and the same files.
-set(CPACK_SOURCE_PACKAGE_FILE_NAME "hourgate-${PROJECT_VERSION}")
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/\\\\.gitignore$")
+# hourgate-VERSION/, nothing built, and the commit's time written into
+# packaging/commit-time (.gitattributes). It is the one source release:
+# cpack's own source package is refused (packaging/cpack_options.cmake).
 find_package(Git QUIET)
 if(GIT_FOUND)
   add_custom_target(dist

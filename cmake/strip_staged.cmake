@@ -1,7 +1,13 @@
 # Run by the install of a package's component, after the binary is staged:
 # strips it with the target's strip (hourgate_strip), dropping .comment and
-# .note as Debian's tools do. A failure fails the package.
-set(binary "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/hourgate")
+# .note as Debian's tools do. A failure fails the package. The binary is in
+# the build's CMAKE_INSTALL_BINDIR (hourgate_bindir), under the prefix
+# unless absolute.
+if(IS_ABSOLUTE "${hourgate_bindir}")
+  set(binary "$ENV{DESTDIR}${hourgate_bindir}/hourgate")
+else()
+  set(binary "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${hourgate_bindir}/hourgate")
+endif()
 if(NOT hourgate_strip)
   message(FATAL_ERROR "no strip for this target was found when the build was configured")
 endif()
