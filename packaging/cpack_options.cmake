@@ -11,13 +11,14 @@ if(DEFINED extra)
     "${CPACK_HOURGATE_BINARY_DIR};hourgate;${extra};/")
 endif()
 
+# One source release, `dist` (git archive of the last commit): cpack's own
+# source package would pack whatever lies in the tree, build folders
+# included, so it is not made.
+if(CPACK_INSTALLED_DIRECTORIES)
+  message(FATAL_ERROR "cpack makes no source package of hourgate: the source release is "
+    "`cmake --build <build folder> --target dist`, the last commit's files")
+endif()
+
 # One time for every file in the packages (cmake/source_date_epoch.cmake).
 include("${CPACK_HOURGATE_SOURCE_DIR}/cmake/source_date_epoch.cmake")
 hourgate_source_date_epoch("${CPACK_HOURGATE_SOURCE_DIR}")
-
-# The source package holds the tree as it is, not under the packages'
-# /usr prefix.
-if(CPACK_INSTALLED_DIRECTORIES)
-  set(CPACK_PACKAGING_INSTALL_PREFIX "")
-  set(CPACK_SET_DESTDIR OFF)
-endif()

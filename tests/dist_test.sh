@@ -42,6 +42,30 @@ tar tzf "$tarball" | grep -qE '\.(o|a|deb|rpm)$|/build/|CMakeCache' &&
 tar xzf "$tarball" -C "$work"
 tree=$work/hourgate-$version
 [ ! -e "$tree/.git" ] && pass || fail "the release holds .git"
+commit_time=$(git -C "$source" log -1 --format=%ct)
+[ "$(cat "$tree/packaging/commit-time")" = "$commit_time" ] && pass ||
+  fail "the release's packaging/commit-time is not the commit's time $commit_time: $(cat "$tree/packaging/commit-time")"
+
+# A .deb from the release and one from a checkout of the same commit are the
+# same bytes: both take the commit's time. Each build maps its own tree's
+# folder, and takes none of the caller's flags, so that only the time could
+# differ.
+git clone -q "$source" "$work/checkout" && git -C "$work/checkout" checkout -q "$(git -C "$source" rev-parse HEAD)" ||
+  fail "no checkout of the commit"
+for from in "$tree" "$work/checkout"; do
+  map="-ffile-prefix-map=$from=/hourgate"
+  (env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u SOURCE_DATE_EPOCH \
+     cmake -S "$from" -B "$from/build-deb" -DHOURGATE_TESTS=OFF -DCMAKE_C_FLAGS="$map" \
+       -DCMAKE_CXX_FLAGS="$map" &&
+   cmake --build "$from/build-deb" --target hourgate hourgate_package_files -j4 &&
+   cd "$from/build-deb" && env -u SOURCE_DATE_EPOCH cpack -G DEB) >"$work/deb.log" 2>&1 ||
+    { fail "no .deb from $from:"; tail -n 15 "$work/deb.log"; }
+done
+cmp "$tree"/build-deb/hourgate_*.deb "$work"/checkout/build-deb/hourgate_*.deb && pass ||
+  fail "the .deb from the release differs from the checkout's: $(dpkg-deb -c "$tree"/build-deb/hourgate_*.deb | head -n 2)"
+(cd "$build" && cpack --config CPackSourceConfig.cmake -B "$work/source-package") >"$work/source.log" 2>&1 &&
+  fail "cpack made a source package beside the release" || pass
+grep -q 'target dist' "$work/source.log" && pass || fail "cpack's refusal does not name dist: $(tail -n 3 "$work/source.log")"
 commands=$(sed -n '/^```sh$/,/^```$/p' "$tree/README.md" | sed -n '2,3p')
 build_command=$(sed -n 1p <<<"$commands")
 test_command=$(sed -n 2p <<<"$commands")

@@ -192,6 +192,28 @@ for file in hourgate hourgate.1.gz "$(basename "${deb:-none}")" "$(basename "${r
   check "$file is the same from two folders, under umask 022 and 002" \
     cmp -s "$work/again-022/$file" "$work/again-002/$file"
 done
+# The GNU folders a distribution sets are where the files go, and where
+# the packages' strip finds the binary.
+gnu=$work/gnu-dirs
+cmake -S "$source" -B "$gnu" ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
+  -DCMAKE_C_COMPILER="$(cached CMAKE_C_COMPILER)" -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
+  -DHOURGATE_TESTS=OFF -DHOURGATE_STATIC="$(cached HOURGATE_STATIC)" \
+  -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_MANDIR=share/altman >"$gnu.log" 2>&1 &&
+  cmake --build "$gnu" --target hourgate hourgate_package_files -j4 >>"$gnu.log" 2>&1 ||
+  { fail "the build with other GNU folders failed:"; tail -n 15 "$gnu.log"; }
+check "the GNU folders set are all used: $(grep -A4 'not used' "$gnu.log")" \
+  bash -c "! grep -q 'Manually-specified variables were not used' '$gnu.log'"
+cmake --install "$gnu" --prefix "$work/gnu-prefix" >/dev/null
+installed=$(cd "$work/gnu-prefix" && find . -type f | sort | tr '\n' ' ')
+check "the plain install follows the GNU folders: $installed" \
+  test "$installed" = "./games/hourgate ./share/altman/man1/hourgate.1.gz "
+for component in runtime debian; do
+  DESTDIR=$work/gnu-staged cmake --install "$gnu" --prefix /usr --component "$component" \
+    >>"$gnu.log" 2>&1 || fail "the $component component did not install with other GNU folders"
+done
+check "the package's strip finds the binary in the GNU folder" stripped "$work/gnu-staged/usr/games/hourgate"
+check "the package's documents go in the GNU folder" test -f "$work/gnu-staged/usr/share/doc/hourgate/copyright"
+
 report=$(lintian "$work/again-002/$(basename "${deb:-none}")" 2>/dev/null)
 check "lintian finds nothing under umask 002: $report" test -z "$(grep -E '^[EWIPX]:' <<<"$report")"
 lint=$(rpmlint -c "$source/packaging/rpmlint.toml" -r "$rpmlintrc" \
