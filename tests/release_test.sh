@@ -9,9 +9,8 @@ build=$1
 source=$2
 name=$3
 emulator=${4:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source "$source/tests/lib.sh"
+work_folder work
 check() {  # check WHAT COMMAND...
   local what=$1
   shift
