@@ -19,6 +19,18 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dist_test.sh ${CMAKE_BINARY_DIR}
       ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
   set_tests_properties(source_release PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200)
+  # The release built as distributions build it, by an unprivileged builder:
+  # Debian's stock debhelper build (the minimal debian/ of tests/debian),
+  # and Fedora's default flags.
+  foreach(distribution debhelper fedora)
+    add_test(NAME ${distribution}_build
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/distribution_build_test.sh ${distribution}
+        ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+    set_tests_properties(${distribution}_build PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800)
+  endforeach()
+  # Each makes the release tarball in the build folder: one at a time.
+  set_tests_properties(source_release debhelper_build fedora_build PROPERTIES
+    RESOURCE_LOCK release_tarball)
 endif()
 
 # With clang the packages are still stripped, by the target's GNU strip

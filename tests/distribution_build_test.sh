@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The source release built as distributions build it, by an unprivileged
+# builder (nobody, when the suite runs as root) with an environment of
+# nothing but PATH and TMPDIR (no HOME it can write, no SHELL, no
+# terminal) and, where one can be cut off, no network:
+#   debhelper  dpkg-buildpackage with the minimal debian/ of tests/debian
+#              (compat 13, dh --buildsystem=cmake, hardening=+all,
+#              -DHOURGATE_STATIC=OFF): it builds, dh_auto_test runs the
+#              whole suite, and lintian finds no error or warning in the .deb.
+#   fedora     Fedora's default flags (redhat-rpm-config's, but for its gcc
+#              spec files), configured as %cmake and tested as %ctest does.
+# Either way the builder's temporary folder is empty afterwards.
+#   distribution_build_test.sh debhelper|fedora BUILD_DIR SOURCE_DIR VERSION
+set -u
+mode=$1
+build=$2
+source=$3
+version=$4
+source "$source/tests/lib.sh"
+if ! command -v git >/dev/null || ! git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
+    [ -e "$source/debian" ]; then
+  echo "SKIP: no git history of the project's own here (a source release, or a distribution's tree): no release to build"
+  exit 77
+fi
+if [ "$mode" = debhelper ]; then
+  for tool in dpkg-buildpackage dh lintian; do
+    command -v "$tool" >/dev/null ||
+      { echo "SKIP: $tool is not installed (Debian packages dpkg-dev, debhelper, lintian)"; exit 77; }
+  done
+fi
+work_folder work
+
+cmake --build "$build" --target dist >/dev/null || { fail "the dist target failed"; finish; exit; }
+tar xzf "$build/hourgate-$version.tar.gz" -C "$work" || { fail "the release does not unpack"; finish; exit; }
+tree=$work/hourgate-$version
+mkdir "$work/tmp"
+
+# Runs a command as the builder, in the background of no terminal, with
+# its output in $work/log.
+builder=()
+if [ "$(id -u)" = 0 ]; then
+  chown -R nobody:"$(id -gn nobody)" "$work"
+  builder=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+  if ! "${builder[@]}" test -w "$work"; then
+    echo "SKIP: nobody cannot reach the temporary folder $work (TMPDIR=${TMPDIR:-})"
+    exit 77
+  fi
+  # No network, where this system lets a namespace be made.
+  unshare -n true 2>/dev/null && builder=(unshare -n "${builder[@]}")
+fi
+as_builder() {
+  (cd "$1" && shift &&
+   setsid "${builder[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
+     TMPDIR="$work/tmp" "$@" </dev/null >>"$work/log" 2>&1)
+}
+
+case $mode in
+debhelper)
+  cp -r "$source/tests/debian" "$tree/debian"
+  commit_time=$(git -C "$source" log -1 --format=%ct)
+  printf '%s\n' "hourgate ($version-1) unstable; urgency=medium" "" \
+    "  * Built from the source release by the project's test suite." "" \
+    " -- HOURGATE maintainers <maintainers@hourgate.invalid>  $(date -u -R -d "@$commit_time")" \
+    > "$tree/debian/changelog"
+  cp "$build/hourgate-$version.tar.gz" "$work/hourgate_$version.orig.tar.gz"
+  [ "$(id -u)" = 0 ] && chown -R nobody:"$(id -gn nobody)" "$work"
+  # -d: the build needs no check of the packages installed here, whose
+  # names are Debian's; what the build lacks, it says.
+  if as_builder "$tree" DEB_BUILD_OPTIONS=parallel=4 dpkg-buildpackage -us -uc -b -d; then
+    pass
+  else
+    fail "dpkg-buildpackage failed:"
+    grep -E 'FAIL|Failed|\*\*\*|error:|Error' "$work/log" | head -n 30
+    tail -n 20 "$work/log"
+  fi
+  grep -q 'dh_auto_test' "$work/log" && grep -qE '100% tests passed|tests passed, 0 tests failed' "$work/log" &&
+    pass || fail "dh_auto_test did not run the suite to the end"
+  grep -E 'tests passed|tests failed' "$work/log"
+  deb=$(ls "$work"/hourgate_"$version"-1_*.deb 2>/dev/null | head -n 1)
+  if [ -n "$deb" ]; then
+    pass
+    contents=$(dpkg-deb -c "$deb")
+    for file in ./usr/bin/hourgate ./usr/share/man/man1/hourgate.1.gz ./usr/share/doc/hourgate/copyright; do
+      grep -q " $file\$" <<<"$contents" && pass || fail "the .deb lacks $file"
+    done
+    report=$(lintian "$deb" 2>&1)
+    [ -z "$(grep -E '^[EW]:' <<<"$report")" ] && pass || fail "lintian: $report"
+    [ -n "$report" ] && echo "lintian: $report"
+  else
+    fail "no .deb was made"
+  fi
+  ;;
+fedora)
+  # redhat-rpm-config's %optflags and %build_ldflags on x86-64, without the
+  # gcc spec files that only Fedora has (their PIE and annobin parts).
+  flags="-O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe -Wall"
+  flags+=" -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3 -Wp,-D_GLIBCXX_ASSERTIONS"
+  flags+=" -fstack-protector-strong -fasynchronous-unwind-tables -fstack-clash-protection"
+  [ "$(uname -m)" = x86_64 ] &&
+    flags+=" -m64 -march=x86-64 -mtune=generic -fcf-protection -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer"
+  ldflags="-Wl,-z,relro -Wl,--as-needed -Wl,-z,pack-relative-relocs -Wl,-z,now -Wl,--build-id=sha1"
+  folder=$tree/redhat-linux-build
+  if as_builder "$tree" CFLAGS="$flags" CXXFLAGS="$flags" LDFLAGS="$ldflags" cmake -S . -B "$folder" \
+       -DCMAKE_C_FLAGS_RELEASE:STRING=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE:STRING=-DNDEBUG \
+       -DCMAKE_VERBOSE_MAKEFILE:BOOL=ON -DCMAKE_INSTALL_DO_STRIP:BOOL=OFF \
+       -DCMAKE_INSTALL_PREFIX:PATH=/usr -DINCLUDE_INSTALL_DIR:PATH=/usr/include \
+       -DLIB_INSTALL_DIR:PATH=/usr/lib64 -DSYSCONF_INSTALL_DIR:PATH=/etc \
+       -DSHARE_INSTALL_PREFIX:PATH=/usr/share -DLIB_SUFFIX=64 -DBUILD_SHARED_LIBS:BOOL=ON \
+       -DHOURGATE_STATIC=OFF &&
+     as_builder "$tree" cmake --build "$folder" -j4; then
+    pass
+  else
+    fail "the build with Fedora's flags failed:"; tail -n 30 "$work/log"
+  fi
+  if as_builder "$tree" ctest --test-dir "$folder" --output-on-failure --force-new-ctest-process -j4; then
+    pass
+  else
+    fail "ctest failed with Fedora's flags:"
+    grep -E 'FAIL|\*\*\*Failed|tests failed' "$work/log" | head -n 30
+  fi
+  grep -E 'tests passed|tests failed' "$work/log"
+  ;;
+*)
+  fail "no such build: $mode"
+  ;;
+esac
+left=$(ls -A "$work/tmp")
+[ -z "$left" ] && pass || fail "the build left files in its TMPDIR: $left"
+finish
