@@ -53,6 +53,11 @@ as_builder() {
    setsid "${builder[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
      TMPDIR="$work/tmp" "$@" </dev/null >>"$work/log" 2>&1)
 }
+# The same, with the output on stdout.
+from_builder() {
+  setsid "${builder[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
+    TMPDIR="$work/tmp" "$@" </dev/null 2>&1
+}
 
 case $mode in
 debhelper)
@@ -83,7 +88,7 @@ debhelper)
     for file in ./usr/bin/hourgate ./usr/share/man/man1/hourgate.1.gz ./usr/share/doc/hourgate/copyright; do
       grep -q " $file\$" <<<"$contents" && pass || fail "the .deb lacks $file"
     done
-    report=$(lintian "$deb" 2>&1)
+    report=$(from_builder lintian "$deb")
     [ -z "$(grep -E '^[EW]:' <<<"$report")" ] && pass || fail "lintian: $report"
     [ -n "$report" ] && echo "lintian: $report"
   else

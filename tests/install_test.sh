@@ -98,7 +98,7 @@ if [ -n "$deb" ]; then
   check "the changelog is Debian's format for $version" \
     bash -c "gzip -dc '$work/unpacked/usr/share/doc/hourgate/changelog.gz' | head -n 1 | grep -qx 'hourgate ($version) unstable; urgency=medium'"
   check "the unpacked binary runs" runs_inside "$work/unpacked/usr/bin/hourgate"
-  report=$(lintian --pedantic --display-info "$deb" 2>/dev/null)
+  report=$(TMPDIR=$work lintian --pedantic --display-info "$deb" 2>/dev/null)
   check "lintian, pedantic, finds nothing: $report" test -z "$(grep -E '^[EWIPX]:' <<<"$report")"
   if file "$work/unpacked/usr/bin/hourgate" | grep -q 'statically linked'; then
     # The C library's source (glibc, or musl) and gcc-12 natively; the
@@ -145,7 +145,7 @@ if [ -n "$rpm" ]; then
   for dir in /usr /usr/bin /usr/share /usr/share/man /usr/share/man/man1 /usr/share/licenses; do
     check "the .rpm does not own $dir" bash -c "! grep -qx '$dir' <<<'$files'"
   done
-  lint=$(rpmlint -c "$source/packaging/rpmlint.toml" -r "$rpmlintrc" "$rpm" 2>&1)
+  lint=$(TMPDIR=$work rpmlint -c "$source/packaging/rpmlint.toml" -r "$rpmlintrc" "$rpm" 2>&1)
   check "rpmlint finds no error: $lint" grep -q ' 0 errors' <<<"$lint"
   mkdir -p "$work/rpm-unpacked"
   (cd "$work/rpm-unpacked" && rpm2cpio "$rpm" | cpio -idm --quiet)
@@ -214,9 +214,9 @@ done
 check "the package's strip finds the binary in the GNU folder" stripped "$work/gnu-staged/usr/games/hourgate"
 check "the package's documents go in the GNU folder" test -f "$work/gnu-staged/usr/share/doc/hourgate/copyright"
 
-report=$(lintian "$work/again-002/$(basename "${deb:-none}")" 2>/dev/null)
+report=$(TMPDIR=$work lintian "$work/again-002/$(basename "${deb:-none}")" 2>/dev/null)
 check "lintian finds nothing under umask 002: $report" test -z "$(grep -E '^[EWIPX]:' <<<"$report")"
-lint=$(rpmlint -c "$source/packaging/rpmlint.toml" -r "$rpmlintrc" \
+lint=$(TMPDIR=$work rpmlint -c "$source/packaging/rpmlint.toml" -r "$rpmlintrc" \
   "$work/again-002/$(basename "${rpm:-none}")" 2>&1)
 check "rpmlint finds no error under umask 002: $lint" grep -q ' 0 errors' <<<"$lint"
 finish
