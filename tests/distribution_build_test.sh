@@ -88,7 +88,9 @@ debhelper)
     for file in ./usr/bin/hourgate ./usr/share/man/man1/hourgate.1.gz ./usr/share/doc/hourgate/copyright; do
       grep -q " $file\$" <<<"$contents" && pass || fail "the .deb lacks $file"
     done
-    report=$(from_builder lintian "$deb")
+    # lintian leaves files of its own in its TMPDIR: one apart.
+    mkdir "$work/lintian-tmp" && [ "$(id -u)" = 0 ] && chown nobody "$work/lintian-tmp"
+    report=$(from_builder TMPDIR="$work/lintian-tmp" lintian "$deb")
     [ -z "$(grep -E '^[EW]:' <<<"$report")" ] && pass || fail "lintian: $report"
     [ -n "$report" ] && echo "lintian: $report"
   else
