@@ -77,8 +77,12 @@ std::vector<int64_t> OracleChanges(int64_t first, int64_t last) {
 class OracleZone {
  public:
   explicit OracleZone(const std::string& tz) {
-    char name[] = "/tmp/hourgate-zone-rules-XXXXXX";
-    empty_ = mkdtemp(name);
+    // Under TMPDIR, where the test's files belong.
+    const char* folder = getenv("TMPDIR");
+    std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+                       "/hourgate-zone-rules-XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "no temporary folder: " << name;
+    empty_ = name;
     setenv("TZDIR", empty_.c_str(), 1);
     setenv("TZ", tz.c_str(), 1);
     tzset();

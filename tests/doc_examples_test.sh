@@ -13,8 +13,7 @@ program_dir=$1
 source_dir=$2
 source "$source_dir/tests/lib.sh"
 source "$source_dir/tests/doc_examples.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder work
 
 shells=()
 for shell in dash bash; do

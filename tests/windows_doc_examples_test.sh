@@ -13,8 +13,7 @@ source_dir=$3
 export WINEDEBUG=-all
 source "$source_dir/tests/lib.sh"
 source "$source_dir/tests/doc_examples.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder work
 
 for document in README.md doc/hourgate.1; do
   extract_examples "$source_dir/$document" "$work/${document//\//_}" >/dev/null ||

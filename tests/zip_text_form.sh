@@ -36,8 +36,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   copies=""
   if [ "${1:-}" = --sources ]; then
     shift
-    copies=$(mktemp -d)
-    trap 'rm -rf "$copies"' EXIT
+    work_folder copies
   fi
   for file in "$@"; do
     if [ -n "$copies" ]; then
