@@ -44,7 +44,7 @@ target_compile_definitions(hourgate_e2e_tests PRIVATE
   HOURGATE_CLOCK_FAILS_BINARY="$<TARGET_FILE:hourgate_clock_fails>")
 add_dependencies(hourgate_e2e_tests hourgate_clock_fails)
 # Listed when ctest runs, never at build time: a cross build may have no
-# way to run the target\'s programs while it builds.
+# way to run the target's programs while it builds.
 gtest_discover_tests(hourgate_e2e_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
 # The zone is read by the program itself, never by the C library.
