@@ -35,6 +35,11 @@ tar xzf "$build/hourgate-$version.tar.gz" -C "$work" || { fail "the release does
 tree=$work/hourgate-$version
 mkdir "$work/tmp"
 
+# What a failed build or suite said: the failed tests' own output.
+failures() {
+  grep -E -A12 '(: Failure$|^FAIL|\*\*\*Failed|\*\*\*Timeout|error:)' "$work/log" | head -n 80
+}
+
 # Runs a command as the builder, in the background of no terminal, with
 # its output in $work/log.
 builder=()
@@ -75,8 +80,8 @@ debhelper)
     pass
   else
     fail "dpkg-buildpackage failed:"
-    grep -E 'FAIL|Failed|\*\*\*|error:|Error' "$work/log" | head -n 30
-    tail -n 20 "$work/log"
+    failures
+    tail -n 10 "$work/log"
   fi
   grep -q 'dh_auto_test' "$work/log" && grep -qE '100% tests passed|tests passed, 0 tests failed' "$work/log" &&
     pass || fail "dh_auto_test did not run the suite to the end"
@@ -123,7 +128,7 @@ fedora)
     pass
   else
     fail "ctest failed with Fedora's flags:"
-    grep -E 'FAIL|\*\*\*Failed|tests failed' "$work/log" | head -n 30
+    failures
   fi
   grep -E 'tests passed|tests failed' "$work/log"
   ;;

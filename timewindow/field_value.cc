@@ -114,7 +114,8 @@ Number ReadDecimalNumber(std::string_view s, size_t i) {
 }  // namespace
 
 std::optional<FieldValue> FIELDVALUE(std::string_view field) {
-  field = field.substr(0, kFieldSize);
+  // Cut without substr, whose range check throws (the C++ runtime's).
+  if (field.size() > kFieldSize) field.remove_suffix(field.size() - kFieldSize);
   if (field.size() == 2) {  // the usual field, two digits
     const unsigned tens = static_cast<unsigned char>(field[0]) - '0';
     const unsigned ones = static_cast<unsigned char>(field[1]) - '0';
