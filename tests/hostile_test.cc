@@ -410,6 +410,15 @@ TEST(Hostile, StopInAnOrphanedProcessGroupIsDiscarded) {
 // README says; they still end it at once, by that signal.
 TEST(Hostile, SignalsOfTheCLibraryEndTheRunAtOnce) {
   ASSERT_GT(SIGRTMIN, 32) << "the C library keeps no signal of its own: the README is wrong";
+  // GNU make starts its commands with these two ignored (a package build
+  // runs the suite so), an ignored signal stays ignored across exec, and
+  // the C library refuses to change them: they are put back to their
+  // default by the system call itself (an all-zero action is SIG_DFL on
+  // every architecture), so that the run inherits what a shell gives it.
+  for (int s = 32; s < SIGRTMIN; ++s) {
+    unsigned char default_action[64] = {};
+    syscall(SYS_rt_sigaction, s, default_action, nullptr, sizeof(uint64_t));
+  }
   struct sigaction probe{};
   for (int s = 32; s < SIGRTMIN; ++s) {
     EXPECT_NE(sigaction(s, nullptr, &probe), 0) << s << " can be handled: the README is wrong";
