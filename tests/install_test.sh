@@ -193,14 +193,19 @@ for file in hourgate hourgate.1.gz "$(basename "${deb:-none}")" "$(basename "${r
     cmp -s "$work/again-022/$file" "$work/again-002/$file"
 done
 # The GNU folders a distribution sets are where the files go, and where
-# the packages' strip finds the binary.
+# the packages' strip finds the binary; and CTest's BUILD_TESTING=OFF (a
+# distribution's "nocheck") builds no test program at all.
 gnu=$work/gnu-dirs
 cmake -S "$source" -B "$gnu" ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
   -DCMAKE_C_COMPILER="$(cached CMAKE_C_COMPILER)" -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
-  -DHOURGATE_TESTS=OFF -DHOURGATE_STATIC="$(cached HOURGATE_STATIC)" \
+  -DBUILD_TESTING=OFF -DHOURGATE_STATIC="$(cached HOURGATE_STATIC)" \
   -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_MANDIR=share/altman >"$gnu.log" 2>&1 &&
   cmake --build "$gnu" --target hourgate hourgate_package_files -j4 >>"$gnu.log" 2>&1 ||
   { fail "the build with other GNU folders failed:"; tail -n 15 "$gnu.log"; }
+targets=$(cmake --build "$gnu" --target help 2>/dev/null | sed -n 's/^\.\.\. //p')
+check "BUILD_TESTING=OFF builds the program: $(tr '\n' ' ' <<<"$targets")" grep -qx 'hourgate' <<<"$targets"
+tests_built=$(grep -E 'test|probe|clock_fails|gtest|gmock' <<<"$targets" | tr '\n' ' ')
+check "BUILD_TESTING=OFF builds no test program: $tests_built" test -z "$tests_built"
 check "the GNU folders set are all used: $(grep -A4 'not used' "$gnu.log")" \
   bash -c "! grep -q 'Manually-specified variables were not used' '$gnu.log'"
 cmake --install "$gnu" --prefix "$work/gnu-prefix" >/dev/null
