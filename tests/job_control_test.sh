@@ -8,10 +8,9 @@
 set -u
 program=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
-command -v tmux >/dev/null || { echo "SKIP: tmux is not installed (Debian package tmux)"; exit 77; }
-work=$(mktemp -d)
-server=(tmux -u -L "hourgate-job-$$" -f /dev/null)
-trap '"${server[@]}" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+use_tmux || { echo "SKIP: tmux is not installed (Debian package tmux)"; exit 77; }
+work_folder work
+server=(env SHELL=/bin/sh tmux -u -L "hourgate-job-$$" -f /dev/null)
 
 # Waits up to a minute for a command to succeed.
 within_a_minute() {

@@ -8,9 +8,8 @@ set -u
 glibc=$1
 musl=$2
 emulator=${3:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/lib.sh"
+work_folder work
 zoneinfo=/usr/share/zoneinfo
 if [ ! -f "$zoneinfo/Europe/Berlin" ]; then
   echo "SKIP: no zone files under $zoneinfo (Debian package tzdata)"
