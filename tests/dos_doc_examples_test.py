@@ -69,7 +69,10 @@ def boot(folder, lines, tz):
                 "pcspeaker=false\n")
     args = [DOSBOX, "-conf", conf, "-c", "mount c " + folder, "-c", "c:",
             "-c", "call RUN.BAT", "-c", "exit"]
-    env = dict(os.environ, TZ=tz, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    # DOSBox keeps its own settings under HOME: one of the test's own.
+    home = os.path.join(folder, "..", "home")
+    os.makedirs(home, exist_ok=True)
+    env = dict(os.environ, TZ=tz, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=home)
     subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=120, check=False)
 

@@ -177,7 +177,7 @@ $(diff <(echo "$expected") <(echo "$shown"))"
     # shellcheck disable=SC2086  # the tail's words
     printf '%q ' "$wine" "$rows_probe" 65001 "$exe" $2 > "$work/cells.sh"
     printf '2> %q; echo $? > %q\n' "$work/rows" "$work/rows.code" >> "$work/cells.sh"
-    tmux -u -L "$socket" -f /dev/null new-session -d -x "$1" -y 50 \
+    SHELL=/bin/sh tmux -u -L "$socket" -f /dev/null new-session -d -x "$1" -y 50 \
       "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 WINEPREFIX=$WINEPREFIX WINEDEBUG=-all \
        bash --norc --noprofile $work/cells.sh; sleep 600"
     for _ in $(seq 600); do
