@@ -28,6 +28,11 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
         ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
     set_tests_properties(${distribution}_build PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800)
   endforeach()
+  # A cross build with no emulator (a distribution's): configured and built,
+  # tests included, without running anything it built.
+  add_test(NAME cross_build_without_emulator
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/cross_build_test.sh ${PROJECT_SOURCE_DIR})
+  set_tests_properties(cross_build_without_emulator PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
   # Each makes the release tarball in the build folder: one at a time.
   set_tests_properties(source_release debhelper_build fedora_build PROPERTIES
     RESOURCE_LOCK release_tarball)
