@@ -324,7 +324,7 @@ bool WallClockByZoneFile(const unsigned char* bytes, size_t size, int64_t utc, W
     if (second_end > size || size - second_end < 2) return false;
     block = Block{bytes + first_end + kHeaderSize, second, 8};
     footer = reinterpret_cast<const char*>(bytes + second_end + 1);
-    footer_size = size - second_end - 2;
+    footer_size = static_cast<size_t>(size - second_end - 2);  // under size, checked above
     if (footer[-1] != '\n' || footer[footer_size] != '\n') return false;
     for (size_t i = 0; i < footer_size; ++i) {
       if (footer[i] == '\n') return false;

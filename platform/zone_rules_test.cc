@@ -393,7 +393,7 @@ std::vector<int64_t> TransitionsOf(const std::string& file) {
   };
   size_t header = 0, time_size = 4;
   if (file[4] != '\0') {
-    header = 44 + block(0, 4);
+    header = static_cast<size_t>(44 + block(0, 4));
     time_size = 8;
   }
   auto time_at = [&](size_t at) {
@@ -403,12 +403,14 @@ std::vector<int64_t> TransitionsOf(const std::string& file) {
   };
   std::vector<int64_t> times;
   const uint64_t transitions = count(header + 32);
-  for (uint64_t i = 0; i < transitions; ++i) times.push_back(time_at(header + 44 + i * time_size));
+  for (uint64_t i = 0; i < transitions; ++i) {
+    times.push_back(time_at(static_cast<size_t>(header + 44 + i * time_size)));
+  }
   // The leap seconds too: the clock at each and around it.
-  const size_t leaps = header + 44 + transitions * (time_size + 1) + count(header + 36) * 6 +
-                       count(header + 40);
+  const size_t leaps = static_cast<size_t>(header + 44 + transitions * (time_size + 1) +
+                                           count(header + 36) * 6 + count(header + 40));
   for (uint64_t i = 0; i < count(header + 28); ++i) {
-    times.push_back(time_at(leaps + i * (time_size + 4)));
+    times.push_back(time_at(static_cast<size_t>(leaps + i * (time_size + 4))));
   }
   return times;
 }
