@@ -81,3 +81,51 @@ def table_lines(rows):
         lines.append(("HOURGATE %s>%s.OUT" % (batch_text(tail), tag)).replace("  >", " >"))
         lines += errorlevel_lines(tag)
     return lines
+
+
+def memory_holes(build, folder):
+    """The holes of memory (paragraphs, tail, kind) that MEMPROBE runs
+    HOURGATE.COM in, from HOURGATE.map: the block needs the program, its
+    data and 8 KB of stack; a smaller one (that still holds the file) gets
+    "Not enough memory" and 0, a larger one the usual run. NOTHING.COM, the
+    probe's control, goes into folder."""
+    symbols = {}
+    with open(os.path.join(build, "HOURGATE.map"), encoding="latin-1") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 3 and fields[2] == "=" and fields[0].startswith("0x"):
+                symbols.setdefault(fields[1], int(fields[0], 16))
+    needed = (symbols["_end"] + 0x2000 + 15) // 16  # paragraphs from the PSP on
+    loaded = (os.path.getsize(os.path.join(build, "HOURGATE.COM")) + 0x100 + 15) // 16
+    with open(os.path.join(folder, "NOTHING.COM"), "wb") as f:
+        f.write(b"\xcd\x20")  # int 20h: what DOS writes in loading, and no more
+    long_tail = " ".join("%02d:00 %02d:30" % (h, h) for h in range(12, 19)) + " /D"
+    # DOS takes the copy of the environment from the hole first: up to 4 KB
+    # (100h paragraphs) are left for it.
+    return [(0x1040, "12:00 13:00 /D", "D1"), (0xFD0, "12:00 13:00 /D", "D1"),
+            (0xF60, long_tail, "D1"), (needed + 0x100, "12:00 13:00 /D", "D1"),
+            (needed - 0x20, "12:00 13:00 /D", "memory"), (loaded + 0x100, "", "memory")]
+
+
+def memory_lines(holes):
+    return ["MEMPROBE %X M%d.TXT %s > M%d.OUT" % (hole, i, tail, i)
+            for i, (hole, tail, _) in enumerate(holes)]
+
+
+def memory_findings(folder, holes, usage):
+    """(ok, what) twice a hole: the run's answer, then the memory around it:
+    the chain intact, no byte after the hole changed but what DOS's own
+    loading writes, the probe's blocks freed and the free memory as it was."""
+    findings = []
+    for i, (hole, tail, kind) in enumerate(holes):
+        report = (read(folder, "M%d.TXT" % i) or b"").decode("latin-1").splitlines()
+        out = read(folder, "M%d.OUT" % i)
+        want_code = "1" if kind == "D1" else "0"
+        want_out = (b"\r\nNot enough memory\r\n" if kind == "memory"
+                    else expected_output(kind, usage))
+        what = "a hole of %Xh paragraphs (%r): %r, output %r" % (hole, tail, report, out)
+        findings.append(("EXEC ok" in report and "RC " + want_code in report and
+                         out == want_out, what))
+        findings.append((all(line in report for line in ("CHAIN ok", "PATTERN ok", "FREE ok",
+                                                         "MEMORY same")), what))
+    return findings

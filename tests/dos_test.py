@@ -155,39 +155,14 @@ try:
     check(read(c, "V210.TXT") == expected_output("D1") and rc_of(c, "V210") == "1",
           "DOS 2.10: %r, ERRORLEVEL %s" % (read(c, "V210.TXT"), rc_of(c, "V210")))
 
-    # 5. Memory: HOURGATE.COM in a hole of a given size, with a block of
-    # the parent's right after it. The block needs the program, its data
-    # and 8 KB of stack; a smaller one (that still holds the file) gets
-    # "Not enough memory" and 0, a larger one the usual run, and no run
-    # writes outside its block, whatever SP DOS started it with.
-    symbols = {}
-    with open(os.path.join(build, "HOURGATE.map"), encoding="latin-1") as f:
-        for line in f:
-            fields = line.split()
-            if len(fields) >= 3 and fields[2] == "=" and fields[0].startswith("0x"):
-                symbols.setdefault(fields[1], int(fields[0], 16))
-    needed = (symbols["_end"] + 0x2000 + 15) // 16  # paragraphs from the PSP on
-    loaded = (os.path.getsize(os.path.join(build, "HOURGATE.COM")) + 0x100 + 15) // 16
-    with open(os.path.join(c, "NOTHING.COM"), "wb") as f:
-        f.write(b"\xcd\x20")  # int 20h: what DOS writes in loading, and no more
-    long_tail = " ".join("%02d:00 %02d:30" % (h, h) for h in range(12, 19)) + " /D"
-    holes = [(0x1040, "12:00 13:00 /D", "D1"), (0xFD0, "12:00 13:00 /D", "D1"),
-             (0xF60, long_tail, "D1"), (needed + 0x40, "12:00 13:00 /D", "D1"),
-             (needed - 0x20, "12:00 13:00 /D", "memory"), (loaded + 0x40, "", "memory")]
-    lines = []
-    for i, (hole, tail, _) in enumerate(holes):
-        lines.append("MEMPROBE %X M%d.TXT %s > M%d.OUT" % (hole, i, tail, i))
-    boot(c, lines, tz_at(12, 30, 10))
-    for i, (hole, tail, kind) in enumerate(holes):
-        report = (read(c, "M%d.TXT" % i) or b"").decode("latin-1").splitlines()
-        out = read(c, "M%d.OUT" % i)
-        want_code = "1" if kind == "D1" else "0"
-        want_out = (b"\r\nNot enough memory\r\n" if kind == "memory"
-                    else expected_output(kind))
-        what = "a hole of %Xh paragraphs (%r): %r, output %r" % (hole, tail, report, out)
-        check("EXEC ok" in report and "RC " + want_code in report and out == want_out, what)
-        check(all(line in report for line in ("CHAIN ok", "PATTERN ok", "FREE ok",
-                                               "MEMORY same")), what)
+    # 5. Memory: HOURGATE.COM in holes of several sizes, with a block of
+    # the parent's right after each: no run writes outside its block,
+    # whatever SP DOS started it with (DOSBox starts a .COM at FFFEh even
+    # in a block of less than 64 KB).
+    holes = dos_batch.memory_holes(build, c)
+    boot(c, dos_batch.memory_lines(holes), tz_at(12, 30, 10))
+    for ok, what in dos_batch.memory_findings(c, holes, USAGE):
+        check(ok, what)
 
     # 3. The screen as a person sees it.
     lines = [

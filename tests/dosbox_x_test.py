@@ -6,7 +6,9 @@ tests/dosbox-x/run.js:
 - the tail table on a 386 without a coprocessor (fpu=false): every row's
   redirected bytes and ERRORLEVEL, against the table and against the Linux
   binary run on the same tail at the same time of day;
-- on an 8086 and on a 286: "Requires a 386 or later" and ERRORLEVEL 0.
+- on an 8086 and on a 286: "Requires a 386 or later" and ERRORLEVEL 0;
+- memory: runs in holes of several sizes made by a parent (MEMPROBE), as
+  in DOSBox.
 
   dosbox_x_test.py DOS_BUILD_DIR TESTS_DIR NATIVE_HOURGATE
 
@@ -113,6 +115,17 @@ try:
              "12:30:10")
         check(read(c, "CPU.OUT") == b"\r\nRequires a 386 or later\r\n" and rc_of(c, "CPU") == "0",
               "on a %s: %r, ERRORLEVEL %s" % (cpu, read(c, "CPU.OUT"), rc_of(c, "CPU")))
+
+    # 3. Memory, as in DOSBox: HOURGATE.COM in holes of several sizes made
+    # by a parent, and no byte outside its block touched.
+    c = os.path.join(work, "memory")
+    os.mkdir(c)
+    for program in ("HOURGATE.COM", "MEMPROBE.COM"):
+        shutil.copy(os.path.join(build, program), c)
+    holes = dos_batch.memory_holes(build, c)
+    boot(c, dos_batch.memory_lines(holes), "386", False, "12:30:10")
+    for ok, what in dos_batch.memory_findings(c, holes, USAGE):
+        check(ok, what)
 finally:
     if failures == 0:
         shutil.rmtree(work, ignore_errors=True)
