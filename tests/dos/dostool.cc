@@ -18,21 +18,17 @@
 #include <cstdint>
 
 #include "platform/dos/services-dos.h"
+#include "tests/dos/probe_tools.h"
 
 namespace {
 
 using namespace hourgate;
-
-const char* Tail() {
-  const char* area;
-  asm("" : "=r"(area) : "0"(uintptr_t{0x81}));
-  return area;
-}
-
-const char* SkipBlanks(const char* at) {
-  while (*at == ' ' || *at == '\t') ++at;
-  return at;
-}
+using probe::Close;
+using probe::Create;
+using probe::Name;
+using probe::SkipBlanks;
+using probe::Tail;
+using probe::WriteFile;
 
 bool Word(const char*& at, const char* word) {
   at = SkipBlanks(at);
@@ -51,48 +47,12 @@ int Number(const char*& at) {
   return value;
 }
 
-// The next word as a NUL-ended name, in place.
-char* Name(const char*& at) {
-  char* start = const_cast<char*>(SkipBlanks(at));
-  char* end = start;
-  while (*end != ' ' && *end != '\r' && *end != '\0') ++end;
-  *end = '\0';
-  at = end;
-  return start;
-}
-
 void Video(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
   asm volatile("push %%bp\n\tint $0x10\n\tpop %%bp"
                : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx) : : "cc", "memory");
 }
 
-// Creates the file (function 3Ch), writes the bytes (40h), closes it (3Eh).
-void WriteFile(const char* name, const uint8_t* bytes, uint16_t size) {
-  uint16_t ax = 0x3C00;
-  uint8_t failed;
-  asm volatile("int $0x21\n\tsetc %1" : "+a"(ax), "=qm"(failed) : "c"(uint16_t{0}), "d"(name)
-               : "cc", "memory");
-  if (failed) return;
-  const uint16_t handle = ax;
-  dos::Write(handle, reinterpret_cast<const char*>(bytes), size);
-  ax = 0x3E00;
-  asm volatile("int $0x21" : "+a"(ax) : "b"(handle) : "cc", "memory");
-}
-
 uint8_t cells[2 * 132 * 60 + 4];
-
-uint16_t Create(const char* name) {
-  uint16_t ax = 0x3C00;
-  uint8_t failed;
-  asm volatile("int $0x21\n\tsetc %1" : "+a"(ax), "=qm"(failed) : "c"(uint16_t{0}), "d"(name)
-               : "cc", "memory");
-  return failed ? 0 : ax;
-}
-
-void Close(uint16_t handle) {
-  uint16_t ax = 0x3E00;
-  asm volatile("int $0x21" : "+a"(ax) : "b"(handle) : "cc", "memory");
-}
 
 void SelectReadPlane(uint8_t plane) {
   asm volatile("outb %%al, %%dx" : : "a"(uint8_t{4}), "d"(uint16_t{0x3CE}));

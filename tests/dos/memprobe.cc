@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "platform/dos/services-dos.h"
+#include "tests/dos/probe_tools.h"
 
 extern "C" {
 uint16_t memprobe_saved_sp;
@@ -26,17 +27,9 @@ uint16_t memprobe_saved_sp;
 namespace {
 
 using namespace hourgate;
-
-const char* Tail() {
-  const char* area;
-  asm("" : "=r"(area) : "0"(uintptr_t{0x81}));
-  return area;
-}
-
-const char* SkipBlanks(const char* at) {
-  while (*at == ' ' || *at == '\t') ++at;
-  return at;
-}
+using probe::Name;
+using probe::SkipBlanks;
+using probe::Tail;
 
 uint16_t HexNumber(const char*& at) {
   at = SkipBlanks(at);
@@ -51,17 +44,6 @@ uint16_t HexNumber(const char*& at) {
       return value;
     }
   }
-}
-
-// The next word as a NUL-ended name, in place.
-char* Name(const char*& at) {
-  char* start = const_cast<char*>(SkipBlanks(at));
-  char* end = start;
-  while (*end != ' ' && *end != '\r' && *end != '\0') ++end;
-  if (*end == ' ') *end++ = '\0';
-  else *end = '\0';
-  at = end;
-  return start;
 }
 
 // Function 48h: a block of paragraphs. On failure, the largest free block's
@@ -168,17 +150,7 @@ void PutNumber(uint32_t value) {
   while (n > 0 && report_size < sizeof report) report[report_size++] = digits[--n];
 }
 
-void WriteReport(const char* name) {
-  uint16_t ax = 0x3C00;
-  uint8_t failed;
-  asm volatile("int $0x21\n\tsetc %1" : "+a"(ax), "=qm"(failed) : "c"(uint16_t{0}), "d"(name)
-               : "cc", "memory");
-  if (failed) return;
-  const uint16_t handle = ax;
-  dos::Write(handle, report, report_size);
-  ax = 0x3E00;
-  asm volatile("int $0x21" : "+a"(ax) : "b"(handle) : "cc", "memory");
-}
+void WriteReport(const char* name) { probe::WriteFile(name, report, report_size); }
 
 constexpr uint16_t kPatternWords = 0x8000;  // the first 64 KB after the hole
 constexpr uint16_t kPattern = 0xA55A;
