@@ -1,11 +1,63 @@
-"""What the DOS tests share, whichever emulator runs the batch: the shared
-tail table as batch lines, the expected bytes of a run, and reading back
-the files a boot leaves (ERRORLEVEL kept as tag.RC)."""
+"""What the DOS tests share, whichever emulator runs the batch: the count
+of checks, a boot of DOSBox, the shared tail table as batch lines, the
+expected bytes of a run, and reading back the files a boot leaves
+(ERRORLEVEL kept as tag.RC)."""
 import os
+import shutil
 import subprocess
+import sys
 
 
-def tz_at(hour, minute, second):
+class Tally:
+    """The checks of one test: each failure printed as it is found, the
+    count at the end, and the test's exit status from it."""
+
+    def __init__(self):
+        self.passes = self.failures = 0
+
+    def check(self, ok, what):
+        if ok:
+            self.passes += 1
+        else:
+            self.failures += 1
+            print("FAIL:", what)
+
+    def finish(self):
+        print("%d passed, %d failed" % (self.passes, self.failures))
+        sys.exit(1 if self.failures else 0)
+
+
+def dosbox_or_skip():
+    """DOSBox's path; without it the test ends as skipped (77), saying why."""
+    dosbox = shutil.which("dosbox")
+    if dosbox is None:
+        print("SKIP: dosbox is not installed (Debian package dosbox)")
+        sys.exit(77)
+    return dosbox
+
+
+def boot_dosbox(dosbox, folder, lines, tz):
+    """Runs RUN.BAT (lines) in DOSBox with folder as drive C, the local
+    time set by tz."""
+    with open(os.path.join(folder, "RUN.BAT"), "wb") as f:
+        f.write(b"@echo off\r\n" + b"".join(l.encode("latin-1") + b"\r\n" for l in lines))
+    conf = os.path.join(folder, "..", "dosbox.conf")
+    with open(conf, "w") as f:
+        f.write("[sdl]\nfullscreen=false\n[dosbox]\nmachine=svga_s3\n"
+                "[cpu]\ncycles=max\n[mixer]\nnosound=true\n[speaker]\n"
+                "pcspeaker=false\n")
+    args = [dosbox, "-conf", conf, "-c", "mount c " + folder, "-c", "c:",
+            "-c", "call RUN.BAT", "-c", "exit"]
+    # DOSBox keeps its own settings under HOME: one of the test's own, since
+    # the builder's may be unwritable and is not the test's to touch.
+    home = os.path.join(folder, "..", "home")
+    os.makedirs(home, exist_ok=True)
+    env = dict(os.environ, TZ=tz, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=home)
+    subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=120, check=False)
+
+
+def tz_at(hour, minute, second=0):
     """A TZ that puts the local time of day at hh:mm:ss now, by the rule of
     tests/tz_at.sh, which the tests of every platform share."""
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tz_at.sh")

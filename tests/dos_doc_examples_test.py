@@ -13,33 +13,17 @@ Exits 77 (skipped) when dosbox is not installed.
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+import dos_batch  # noqa: E402
+from dos_batch import tz_at  # noqa: E402
+
 build, source = sys.argv[1:3]
-DOSBOX = shutil.which("dosbox")
-if DOSBOX is None:
-    print("SKIP: dosbox is not installed (Debian package dosbox)")
-    sys.exit(77)
-passes = failures = 0
-
-
-def check(ok, what):
-    global passes, failures
-    if ok:
-        passes += 1
-    else:
-        failures += 1
-        print("FAIL:", what)
-
-
-def tz_at(hour, minute):
-    """A TZ that puts the local time of day at hh:mm:00 now, by the rule of
-    tests/tz_at.sh, which the tests of every platform share."""
-    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tz_at.sh")
-    return subprocess.run(["bash", script, str(hour), str(minute)],
-                          check=True, capture_output=True, text=True).stdout.strip()
+DOSBOX = dos_batch.dosbox_or_skip()
+tally = dos_batch.Tally()
+check = tally.check
 
 
 def readme_example(name):
@@ -59,30 +43,12 @@ def manual_example(name):
 
 
 def boot(folder, lines, tz):
-    """Runs RUN.BAT (lines) in DOSBox with folder as drive C."""
-    with open(os.path.join(folder, "RUN.BAT"), "wb") as f:
-        f.write(b"@echo off\r\n" + b"".join(l.encode("ascii") + b"\r\n" for l in lines))
-    conf = os.path.join(folder, "..", "dosbox.conf")
-    with open(conf, "w") as f:
-        f.write("[sdl]\nfullscreen=false\n[dosbox]\nmachine=svga_s3\n"
-                "[cpu]\ncycles=max\n[mixer]\nnosound=true\n[speaker]\n"
-                "pcspeaker=false\n")
-    args = [DOSBOX, "-conf", conf, "-c", "mount c " + folder, "-c", "c:",
-            "-c", "call RUN.BAT", "-c", "exit"]
-    # DOSBox keeps its own settings under HOME: one of the test's own.
-    home = os.path.join(folder, "..", "home")
-    os.makedirs(home, exist_ok=True)
-    env = dict(os.environ, TZ=tz, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=home)
-    subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=120, check=False)
+    dos_batch.boot_dosbox(DOSBOX, folder, lines, tz)
 
 
 def output(folder, name):
-    path = os.path.join(folder, name)
-    if not os.path.exists(path):
-        return None
-    with open(path, "rb") as f:
-        return f.read().decode("ascii", "replace").replace("\r", "")
+    data = dos_batch.read(folder, name)
+    return None if data is None else data.decode("ascii", "replace").replace("\r", "")
 
 
 examples = {"README": readme_example("dos"), "man page": manual_example("dos")}
@@ -117,5 +83,4 @@ try:
           "a program not found changed the ERRORLEVEL: %r" % output(c, "LEVEL.OUT"))
 finally:
     shutil.rmtree(work, ignore_errors=True)
-print("%d passed, %d failed" % (passes, failures))
-sys.exit(1 if failures else 0)
+tally.finish()

@@ -34,48 +34,18 @@ import dos_batch  # noqa: E402
 from dos_batch import errorlevel_lines, rc_of, read, table_lines, table_rows, tz_at  # noqa: E402
 
 build, tests, native = sys.argv[1:4]
-DOSBOX = shutil.which("dosbox")
-if DOSBOX is None:
-    print("SKIP: dosbox is not installed (Debian package dosbox)")
-    sys.exit(77)
-
+DOSBOX = dos_batch.dosbox_or_skip()
 USAGE = dos_batch.load_usage(tests)
-passes = failures = 0
-
-
-def check(ok, what):
-    global passes, failures
-    if ok:
-        passes += 1
-    else:
-        failures += 1
-        print("FAIL:", what)
+tally = dos_batch.Tally()
+check = tally.check
 
 
 def expected_output(kind):
     return dos_batch.expected_output(kind, USAGE)
 
 
-def boot(folder, lines, tz="UTC0", before=()):
-    """Runs RUN.BAT (lines) in DOSBox with folder as drive C."""
-    with open(os.path.join(folder, "RUN.BAT"), "wb") as f:
-        f.write(b"@echo off\r\n" + b"".join(l.encode("latin-1") + b"\r\n" for l in lines))
-    conf = os.path.join(folder, "..", "dosbox.conf")
-    with open(conf, "w") as f:
-        f.write("[sdl]\nfullscreen=false\n[dosbox]\nmachine=svga_s3\n"
-                "[cpu]\ncycles=max\n[mixer]\nnosound=true\n[speaker]\n"
-                "pcspeaker=false\n")
-    args = [DOSBOX, "-conf", conf, "-c", "mount c " + folder, "-c", "c:"]
-    for command in before:
-        args += ["-c", command]
-    args += ["-c", "call RUN.BAT", "-c", "exit"]
-    # DOSBox keeps its own settings under HOME: one of the test's own, since
-    # the builder's may be unwritable and is not the test's to touch.
-    home = os.path.join(folder, "..", "home")
-    os.makedirs(home, exist_ok=True)
-    env = dict(os.environ, TZ=tz, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=home)
-    subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=120, check=False)
+def boot(folder, lines, tz):
+    dos_batch.boot_dosbox(DOSBOX, folder, lines, tz)
 
 
 work = tempfile.mkdtemp(prefix="hourgate-dos-")
@@ -335,10 +305,8 @@ try:
                   (mode, where, sorted(s["colours"]), colour))
             check(s["cursor"] == cursor, "mode %02Xh: cursor at %r" % (mode, s["cursor"]))
 finally:
-    if failures == 0:
+    if tally.failures == 0:
         shutil.rmtree(work, ignore_errors=True)
     else:
         print("left for a look:", work)
-
-print("%d passed, %d failed" % (passes, failures))
-sys.exit(1 if failures else 0)
+tally.finish()

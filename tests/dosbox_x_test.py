@@ -33,16 +33,8 @@ if NODE is None:
     sys.exit(77)
 RUNNER = os.path.join(tests, "dosbox-x", "run.js")
 USAGE = dos_batch.load_usage(tests)
-passes = failures = 0
-
-
-def check(ok, what):
-    global passes, failures
-    if ok:
-        passes += 1
-    else:
-        failures += 1
-        print("FAIL:", what)
+tally = dos_batch.Tally()
+check = tally.check
 
 
 # DOSBox-X's WebAssembly faults now and then, at random, while a guest
@@ -127,12 +119,11 @@ try:
     for ok, what in dos_batch.memory_findings(c, holes, USAGE):
         check(ok, what)
 finally:
-    if failures == 0:
+    if tally.failures == 0:
         shutil.rmtree(work, ignore_errors=True)
     else:
         print("left for a look:", work)
 
 if emulator_faults:
     print("DOSBox-X faulted %d times; those boots were run again" % emulator_faults)
-print("%d passed, %d failed" % (passes, failures))
-sys.exit(1 if failures else 0)
+tally.finish()
