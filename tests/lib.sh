@@ -40,6 +40,14 @@ work_folder() {
   printf -v "$1" '%s' "$folder"
 }
 
+# undefined_in NM LIBRARY: sets undefined to the names the library calls
+# but does not define, one a line. A library that lists none (nm could not
+# read it) fails the test at once.
+undefined_in() {
+  undefined=$("$1" -u "$2" 2>/dev/null | awk '{print $NF}' | sort -u)
+  [ -n "$undefined" ] || { fail "nm listed nothing undefined in $2"; finish; exit; }
+}
+
 # The usage text as the tests expect it, one row a line: the end-to-end
 # tests of every platform read this one copy.
 mapfile -t usage < "$(dirname "${BASH_SOURCE[0]}")/usage.txt"

@@ -4,11 +4,8 @@
 # in silence), changes no environment variable and takes no heap.
 #   own_zone_test.sh NM LIBRARY
 set -u
-nm=$1
-library=$2
 source "$(dirname "$0")/lib.sh"
-undefined=$("$nm" -u "$library" 2>/dev/null | awk '{print $NF}' | sort -u)
-[ -n "$undefined" ] || { fail "nm listed nothing undefined in $library"; finish; exit; }
+undefined_in "$1" "$2"
 grep -qxE 'lstat(64)?|__lstat(64)?_time64|__lxstat(64)?' <<<"$undefined" && pass ||
   fail "no lstat is called: is this the system layer?"
 for call in localtime localtime_r __localtime_r __localtime64_r tzset __tzset mktime gmtime_r \

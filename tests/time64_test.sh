@@ -5,11 +5,8 @@
 # library's: glibc's or musl's. No C library zone reading is called at all.
 #   time64_test.sh NM LIBRARY
 set -u
-nm=$1
-library=$2
 source "$(dirname "$0")/lib.sh"
-undefined=$("$nm" -u "$library" 2>/dev/null | awk '{print $NF}' | sort -u)
-[ -n "$undefined" ] || { fail "nm listed nothing undefined in $library"; finish; exit; }
+undefined_in "$1" "$2"
 # Each line: one call's 64-bit names, glibc's then musl's.
 while read -r glibc musl; do
   grep -qxE "$glibc|$musl" <<<"$undefined" && pass || fail "neither $glibc nor $musl is called"
