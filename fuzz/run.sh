@@ -4,15 +4,9 @@
 #   fuzz/run.sh [SECONDS] [extra libFuzzer flags...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-seconds=${1:-60}
-shift || true
-build=$here/../build-fuzz
-CXX=${FUZZ_CXX:-clang++} cmake -S "$here/.." -B "$build" -DHOURGATE_FUZZ=ON \
-  -DHOURGATE_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target hourgate_fuzzer -j"$(nproc)" >/dev/null
+source "$here/lib.sh"
+prepare_fuzzer hourgate_fuzzer corpus
 
-corpus=$build/corpus
-mkdir -p "$corpus"
 # Each seed: a clock of 12:30:10.50 on a redirected 80-column console, and
 # again on a 40-column terminal, then the tail.
 n=0
@@ -23,5 +17,4 @@ while IFS= read -r tail; do
 done < "$here/seeds.txt"
 # Inputs that once found something run first, each once.
 "$build/hourgate_fuzzer" "$here"/regressions/*
-"$build/hourgate_fuzzer" -max_total_time="$seconds" -max_len=4096 \
-  -print_final_stats=1 -artifact_prefix="$build/" "$@" "$corpus"
+run_fuzzer hourgate_fuzzer 4096 "$@"

@@ -5,15 +5,9 @@
 #   fuzz/zone_run.sh [SECONDS] [extra libFuzzer flags...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-seconds=${1:-60}
-shift || true
-build=$here/../build-fuzz
-CXX=${FUZZ_CXX:-clang++} cmake -S "$here/.." -B "$build" -DHOURGATE_FUZZ=ON \
-  -DHOURGATE_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target hourgate_zone_fuzzer -j"$(nproc)" >/dev/null
+source "$here/lib.sh"
+prepare_fuzzer hourgate_zone_fuzzer zone-corpus
 
-corpus=$build/zone-corpus
-mkdir -p "$corpus"
 # Each seed: eight bytes of instant (2026), then the zone's bytes.
 instant='\x00\x00\x00\x80\x1c\x2d\x6a\x00'
 n=0
@@ -28,5 +22,4 @@ for rule in 'CET-1CEST,M3.5.0,M10.5.0/3' '<-03>3<-02>,M3.5.0/-2,M10.5.0/-1' 'EST
   n=$((n + 1))
   { printf "$instant"; printf '%s' "$rule"; } > "$corpus/rule-$n"
 done
-"$build/hourgate_zone_fuzzer" -max_total_time="$seconds" -max_len=8192 \
-  -print_final_stats=1 -artifact_prefix="$build/" "$@" "$corpus"
+run_fuzzer hourgate_zone_fuzzer 8192 "$@"
