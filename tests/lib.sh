@@ -93,6 +93,7 @@ use_tmux() {
   at_exit 'for socket in "$TMUX_TMPDIR"/tmux-*/*; do [ -S "$socket" ] && SHELL=/bin/sh tmux -S "$socket" kill-server 2>/dev/null; done'
 }
 tmux_socket=hourgate-test-$$
+printf -v console_ended %q "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/console_ended.sh"
 screen_after() {
   local width=$1 line=$2 flags=$3 settled=${4:-}
   [ -n "${TMUX_TMPDIR:-}" ] || { echo "FAIL: screen_after before use_tmux"; return 1; }
@@ -109,7 +110,8 @@ screen_after() {
   done
   # The mark is printed from two pieces, so the typed command line, which
   # may wrap to put its own copy at the start of a row, never matches it.
-  "${server[@]}" send-keys "clear; $line; printf '%s-%s\\n' DONE MARK" Enter
+  # The mark waits for Wine's console, if any, to end first.
+  "${server[@]}" send-keys "clear; $line; bash $console_ended; printf '%s-%s\\n' DONE MARK" Enter
   # Waited for by what the screen shows, for up to a minute: a busy machine
   # makes the test slower, never wrong.
   local screen deadline=$((SECONDS + 60))

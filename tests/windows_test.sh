@@ -30,6 +30,7 @@ expect() {
   else
     fail "hourgate $* gave $rc (expected $code)"
     diff <(od -c "$expected") <(od -c "$work/out") | head -n 10
+    head -c 2000 "$work/err"
   fi
 }
 
@@ -62,9 +63,9 @@ for moment in "12 30 inside/level 0/error gave 0" "13 30 inside/level 1/error ga
               "18 00 outside/level 0/error gave 0"; do
   set -- $moment
   expected=$(tr '/' '\n' <<<"${moment#* * }")
-  got=$(cd "$work" && TZ=$(tz_at "$1" "$2" 0) "$wine" cmd /c branch.bat | tr -d '\r')
+  got=$(cd "$work" && TZ=$(tz_at "$1" "$2" 0) "$wine" cmd /c branch.bat 2> "$work/err" | tr -d '\r')
   [ "$got" = "$expected" ] && cmp -s "$work/quoted.txt" "$work/quoted" && pass ||
-    fail "batch file at $1:$2 printed: $got"
+    fail "batch file at $1:$2 printed: $got$(printf '\n%s' "$(head -c 2000 "$work/err")")"
 done
 
 # The program name as batch files write it: a quoted folder, a quoted path,
@@ -110,10 +111,12 @@ $(diff <(echo "$expected") <(echo "$actual"))"
   # Code pages: the tail read in the console's input code page, drawn in
   # its output code page; a redirected file holds the bytes as read.
   check_echo() {  # check_echo WHAT LANG COMMAND-PREFIX TEXT
-    local shown
-    shown=$(SCREEN_LANG=$2 screen_after 80 "$3$exe 08:00 $4$5" "" | grep -a 'ERROR!!!')
+    local screen shown
+    screen=$(SCREEN_LANG=$2 screen_after 80 "$3$exe 08:00 $4$5" "")
+    shown=$(grep -a 'ERROR!!!' <<<"$screen")
     [ "$shown" = "ERROR!!!  Invalid time range entered = 08:00 $4" ] && pass ||
-      fail "$1: $shown"
+      fail "$1: $shown
+$screen"
   }
   check_echo "OEM 866 (ru_RU)" ru_RU.UTF-8 "$wine " "Дата" ""
   check_echo "OEM 850 (de_DE)" de_DE.UTF-8 "$wine " "ØÀß" ""
