@@ -174,8 +174,11 @@ $(diff <(echo "$expected") <(echo "$shown"))"
   repeat() { local i out=; for ((i = 0; i < $1; ++i)); do out+=$2; done; printf %s "$out"; }
   # The probe runs in a pane of its own and is waited for by its code, up
   # to a minute, so a busy machine only makes the check slower.
+  # Each pane gets a tmux server of a new name: a new server on the name of
+  # one just ended may meet it still going away (seen under load) and exit.
+  cells_runs=0
   check_cells() {  # check_cells WIDTH TAIL EXPECTED-ROWS
-    local socket=hourgate-cells-$$ shown
+    local socket=hourgate-cells-$$-$((++cells_runs)) shown
     rm -f "$work/rows" "$work/rows.code"
     # shellcheck disable=SC2086  # the tail's words
     printf '%q ' "$wine" "$rows_probe" 65001 "$exe" $2 > "$work/cells.sh"
