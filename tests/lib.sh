@@ -75,7 +75,8 @@ no_times_rows() {
 }
 
 # Runs a command line in a fresh tmux pane of the given width and prints the
-# screen (flags -e: with colours) once the shell has printed DONE-MARK and,
+# screen (flags -e: with colours) once the shell has printed DONE-MARK (after
+# Wine's console, if the line started one, has ended: console_ended.sh) and,
 # when a fourth argument is given, once the screen also matches that
 # extended regular expression (a renderer may still be catching up), within
 # a minute. The pane's shell gets a clean environment: PATH, TERM, LANG

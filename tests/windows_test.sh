@@ -94,7 +94,8 @@ $(diff <(echo "$expected") <(echo "$actual"))"
   plain=$(screen_after 80 "NO_COLOR=1 $wine $exe 08:00" -e)
   grep -q 'ERROR!!!  An odd number' <<<"$plain" && ! grep -q $'\e\\[97m' <<<"$plain" && pass ||
     fail "NO_COLOR still coloured the console: $(grep ERROR <<<"$plain" | cat -v)"
-  # Wine's renderer may send its reset after the shell's mark: wait for it.
+  # The mark follows Wine's console's end, which sends the reset; the
+  # pane may still be catching up: wait for it.
   coloured=$(screen_after 80 "$wine $exe 08:00" -e $'^\e\\[39mDONE-MARK')
   grep -q $'^\e\\[39mDONE-MARK' <<<"$coloured" && pass ||
     fail "the shell's output after the run is not in its own colours"
