@@ -102,11 +102,16 @@ screen_after() {
   local env=(PATH=/usr/bin:/bin TERM=screen "LANG=${SCREEN_LANG:-C.UTF-8}" "PS1='$ '")
   [ -n "${WINEPREFIX:-}" ] && env+=("WINEPREFIX=$WINEPREFIX")
   env+=("WINEDEBUG=${WINEDEBUG:--all}")
-  # A server that exits at once (seen under load) gets one more try.
-  local try
-  for try in 1 2 3; do
-    "${server[@]}" new-session -d -x "$width" -y 50 \
-      "env -i ${env[*]} bash --norc --noprofile" 2>/dev/null && break
+  # A server that exits at once (seen under load) gets another try, for up
+  # to a minute; the screen then says it never started.
+  local started deadline=$((SECONDS + 60))
+  until started=$("${server[@]}" new-session -d -x "$width" -y 50 \
+      "env -i ${env[*]} bash --norc --noprofile" 2>&1); do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "NO-PANE: tmux did not start within a minute: $started"
+      return 1
+    fi
+    "${server[@]}" kill-server 2>/dev/null
     sleep 0.3
   done
   # The mark is printed from two pieces, so the typed command line, which
@@ -115,7 +120,8 @@ screen_after() {
   "${server[@]}" send-keys "clear; $line; bash $console_ended; printf '%s-%s\\n' DONE MARK" Enter
   # Waited for by what the screen shows, for up to a minute: a busy machine
   # makes the test slower, never wrong.
-  local screen deadline=$((SECONDS + 60))
+  local screen
+  deadline=$((SECONDS + 60))
   while [ "$SECONDS" -lt "$deadline" ]; do
     if "${server[@]}" capture-pane -p | grep -q '^DONE-MARK'; then
       [ -z "$settled" ] && break

@@ -83,9 +83,12 @@ expected=$'quoted folder 1\nquoted path 1\nprogram files 1\ncall 1'
 # colour put back for the shell.
 if use_tmux; then
   expected=$( { no_times_rows 40; echo DONE-MARK; } )
-  actual=$(screen_after 40 "$wine $exe" "" | sed -n '/ERROR!!!/,/^DONE-MARK/p')
+  screen=$(screen_after 40 "$wine $exe" "")
+  actual=$(sed -n '/ERROR!!!/,/^DONE-MARK/p' <<<"$screen")
   [ "$actual" = "$expected" ] && pass || fail "console rows at 40 columns:
-$(diff <(echo "$expected") <(echo "$actual"))"
+$(diff <(echo "$expected") <(echo "$actual"))
+The screen:
+$screen"
   coloured=$(screen_after 80 "$wine $exe 08:00 \$'\\x01\\e[31m'" -e)
   grep -q $'\e\\[97mERROR!!!  Invalid time range entered = 08:00 ☺←\\[31M' <<<"$coloured" &&
     pass || fail "console error line: $(grep ERROR <<<"$coloured" | cat -v)"
