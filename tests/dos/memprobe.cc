@@ -66,7 +66,7 @@ uint16_t LargestFree() {
 uint16_t Free(uint16_t segment) {
   uint16_t ax = 0x4900;
   uint8_t failed;
-  asm volatile("push %%es\n\tmov %w2, %%es\n\tint $0x21\n\tpop %%es\n\tsetc %1"
+  asm volatile("pushw %%es\n\tmov %w2, %%es\n\tint $0x21\n\tpopw %%es\n\tsetc %1"
                : "+a"(ax), "=qm"(failed) : "r"(segment) : "cc", "memory");
   return failed ? ax : 0;
 }
@@ -90,11 +90,11 @@ uint16_t Execute(const char* name, const ExecBlock& block) {
   uint16_t ax = 0x4B00;
   uint8_t failed;
   asm volatile(
-      "push %%bp\n\tpush %%ds\n\tpush %%es\n\t"
+      "push %%bp\n\tpushw %%ds\n\tpushw %%es\n\t"
       "mov %%sp, %%cs:memprobe_saved_sp\n\t"
       "int $0x21\n\t"
       "cli\n\tmov %%cs, %%bx\n\tmov %%bx, %%ss\n\tmov %%cs:memprobe_saved_sp, %%sp\n\tsti\n\t"
-      "pop %%es\n\tpop %%ds\n\tpop %%bp\n\tsetc %1"
+      "popw %%es\n\tpopw %%ds\n\tpop %%bp\n\tsetc %1"
       : "+a"(ax), "=qm"(failed)
       : "d"(name), "b"(&block)
       : "cx", "si", "di", "cc", "memory");
@@ -112,7 +112,7 @@ uint8_t ChildCode() {
 // list of lists.
 uint16_t FirstHeader() {
   uint16_t segment, offset;
-  asm volatile("push %%es\n\tmov $0x5200, %%ax\n\tint $0x21\n\tmov %%es, %0\n\tpop %%es"
+  asm volatile("pushw %%es\n\tmov $0x5200, %%ax\n\tint $0x21\n\tmov %%es, %0\n\tpopw %%es"
                : "=r"(segment), "=b"(offset) : : "ax", "cc", "memory");
   return dos::PeekWord(segment, static_cast<uint16_t>(offset - 2));
 }
