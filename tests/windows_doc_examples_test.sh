@@ -33,11 +33,12 @@ place() {
   [ "${4:-}" = with ] && cp "$exe" "$3/hourgate.exe"
 }
 # batch_at HH MM FOLDER COMMAND...: cmd.exe runs COMMAND in FOLDER at hh:mm;
-# leaves the output (CR dropped) in $got and the code in $status.
+# leaves the output (CR dropped) in $got and the code in $status, and what
+# went to standard error (Wine's and cmd.exe's messages) in $work/err.
 batch_at() {
   local zone=$(tz_at "$1" "$2") folder=$3
   shift 3
-  got=$(cd "$folder" && TZ=$zone "$wine" cmd /c "$@" 2>/dev/null | tr -d '\r'; exit "${PIPESTATUS[0]}")
+  got=$(cd "$folder" && TZ=$zone "$wine" cmd /c "$@" 2> "$work/err" | tr -d '\r'; exit "${PIPESTATUS[0]}")
   status=$?
 }
 # expect WHAT OUTPUT HH:MM... (after place and with the command in $run)
@@ -46,7 +47,8 @@ expect() {
   shift 2
   for moment in "$@"; do
     batch_at "${moment%:*}" "${moment#*:}" "$folder" "${run[@]}"
-    [ "$got" = "$output" ] && pass || fail "$what at $moment printed '$got'"
+    [ "$got" = "$output" ] && pass || fail "$what at $moment printed '$got' (code $status)$(
+      [ -s "$work/err" ] && printf '\nand on standard error: %s' "$(head -c 2000 "$work/err")")"
   done
 }
 
