@@ -7,8 +7,9 @@
 #              (compat 13, dh --buildsystem=cmake, hardening=+all,
 #              -DHOURGATE_STATIC=OFF): it builds, dh_auto_test runs the
 #              whole suite, and lintian finds no error or warning in the .deb.
-#   fedora     Fedora's default flags (redhat-rpm-config's, but for its gcc
-#              spec files), configured as %cmake and tested as %ctest does.
+#   fedora     Fedora's default flags (redhat-rpm-config's, but for the gcc
+#              driver settings only Fedora has), configured as %cmake and
+#              tested as %ctest does.
 # Either way the builder's temporary folder is empty afterwards.
 #   distribution_build_test.sh debhelper|fedora BUILD_DIR SOURCE_DIR VERSION
 set -u
@@ -104,7 +105,7 @@ debhelper)
   ;;
 fedora)
   # redhat-rpm-config's %optflags and %build_ldflags on x86-64, without the
-  # gcc spec files that only Fedora has (their PIE and annobin parts).
+  # gcc driver settings that only Fedora has (their PIE and annobin parts).
   flags="-O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe -Wall"
   flags+=" -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3 -Wp,-D_GLIBCXX_ASSERTIONS"
   flags+=" -fstack-protector-strong -fasynchronous-unwind-tables -fstack-clash-protection"
