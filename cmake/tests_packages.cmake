@@ -14,11 +14,20 @@ set_tests_properties(install_and_package PROPERTIES SKIP_RETURN_CODE 77)
 
 # The source release builds and tests on its own, from a new folder, with
 # the README's commands: a native build, checked once, by the native suite.
+# The release tarball is made once, by source_tarball, and the three that
+# build from it only read it, so they run side by side. All four, nested
+# builds of minutes, carry the label packaging: `ctest -LE packaging` is
+# the quick loop without them.
 if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
+  add_test(NAME source_tarball
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/source_tarball.sh ${CMAKE_BINARY_DIR}
+      ${PROJECT_SOURCE_DIR})
+  set_tests_properties(source_tarball PROPERTIES FIXTURES_SETUP source_tarball
+    SKIP_RETURN_CODE 77)
   add_test(NAME source_release
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dist_test.sh ${CMAKE_BINARY_DIR}
       ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
-  set_tests_properties(source_release PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200)
+  set_tests_properties(source_release PROPERTIES TIMEOUT 1200)
   # The release built as distributions build it, by an unprivileged builder:
   # Debian's stock debhelper build (the minimal debian/ of tests/debian),
   # and Fedora's default flags.
@@ -26,16 +35,17 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
     add_test(NAME ${distribution}_build
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/distribution_build_test.sh ${distribution}
         ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
-    set_tests_properties(${distribution}_build PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800)
+    set_tests_properties(${distribution}_build PROPERTIES TIMEOUT 1800)
   endforeach()
+  set_tests_properties(source_release debhelper_build fedora_build PROPERTIES
+    FIXTURES_REQUIRED source_tarball SKIP_RETURN_CODE 77)
+  set_tests_properties(source_tarball source_release debhelper_build fedora_build PROPERTIES
+    LABELS packaging)
   # A cross build with no emulator (a distribution's): configured and built,
   # tests included, without running anything it built.
   add_test(NAME cross_build_without_emulator
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/cross_build_test.sh ${PROJECT_SOURCE_DIR})
   set_tests_properties(cross_build_without_emulator PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
-  # Each makes the release tarball in the build folder: one at a time.
-  set_tests_properties(source_release debhelper_build fedora_build PROPERTIES
-    RESOURCE_LOCK release_tarball)
 endif()
 
 # With clang the packages are still stripped, by the target's GNU strip

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The source release stands on its own: `dist` makes hourgate-VERSION.tar.gz
+# The source release stands on its own: `dist` (run by the test
+# source_tarball) makes hourgate-VERSION.tar.gz
 # holding exactly the last commit's files under hourgate-VERSION/, nothing
 # built; unpacked in a new folder, with no .git, the README's two commands
 # build, run and test it there.
@@ -9,27 +10,13 @@ build=$1
 source=$2
 version=$3
 source "$source/tests/lib.sh"
-if ! command -v git >/dev/null || ! top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null); then
-  echo "SKIP: no git history here (a source release itself): nothing to make a release of"
-  exit 77
-fi
-# A release is made from the project's own repository. A source tree
-# inside another repository (a release unpacked in someone's checkout), or
-# a distribution's packaging repository (its own debian/ at the top, as
-# git-buildpackage keeps it), has a HEAD that is not this project's commit.
-if [ "$(cd "$top" && pwd -P)" != "$(cd "$source" && pwd -P)" ]; then
-  echo "SKIP: the source tree is inside another git repository ($top): its HEAD is no commit of this project's"
-  exit 77
-fi
-if [ -e "$source/debian" ]; then
-  echo "SKIP: a distribution's packaging tree (debian/ at the top): its HEAD is the packaging's, not a commit of this project's"
-  exit 77
-fi
+skip_without_release_history "$source"
 work_folder work
 
-cmake --build "$build" --target dist >/dev/null || { fail "the dist target failed"; finish; exit; }
+# The tarball is made once, by the test source_tarball, for this test and
+# the distribution builds.
 tarball=$build/hourgate-$version.tar.gz
-[ -f "$tarball" ] && pass || { fail "no $tarball"; finish; exit; }
+[ -f "$tarball" ] && pass || { fail "no $tarball (the test source_tarball makes it)"; finish; exit; }
 listed=$(tar tzf "$tarball" | grep -v '/$' | sed "s|^hourgate-$version/||" | sort)
 committed=$(git -C "$source" ls-files | sort)
 [ "$listed" = "$committed" ] && pass || fail "the tarball differs from the commit:

@@ -18,11 +18,7 @@ build=$2
 source=$3
 version=$4
 source "$source/tests/lib.sh"
-if ! command -v git >/dev/null || ! git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
-    [ -e "$source/debian" ]; then
-  echo "SKIP: no git history of the project's own here (a source release, or a distribution's tree): no release to build"
-  exit 77
-fi
+skip_without_release_history "$source"
 if [ "$mode" = debhelper ]; then
   for tool in dpkg-buildpackage dh lintian; do
     command -v "$tool" >/dev/null ||
@@ -31,7 +27,7 @@ if [ "$mode" = debhelper ]; then
 fi
 work_folder work
 
-cmake --build "$build" --target dist >/dev/null || { fail "the dist target failed"; finish; exit; }
+# The release tarball, made once by the test source_tarball.
 tar xzf "$build/hourgate-$version.tar.gz" -C "$work" || { fail "the release does not unpack"; finish; exit; }
 tree=$work/hourgate-$version
 mkdir "$work/tmp"

@@ -40,6 +40,29 @@ work_folder() {
   printf -v "$1" '%s' "$folder"
 }
 
+# skip_without_release_history SOURCE_DIR: skips the whole test (code 77,
+# with the reason) unless SOURCE_DIR is the top of this project's own git
+# repository, the one place a release is made from. A source release has
+# no history; a tree inside another repository (a release unpacked in
+# someone's checkout), or a distribution's packaging repository (its own
+# debian/ at the top, as git-buildpackage keeps it), has a HEAD that is no
+# commit of this project's.
+skip_without_release_history() {
+  local top
+  if ! command -v git >/dev/null || ! top=$(git -C "$1" rev-parse --show-toplevel 2>/dev/null); then
+    echo "SKIP: no git history here (a source release itself): nothing to make a release of"
+    exit 77
+  fi
+  if [ "$(cd "$top" && pwd -P)" != "$(cd "$1" && pwd -P)" ]; then
+    echo "SKIP: the source tree is inside another git repository ($top): its HEAD is no commit of this project's"
+    exit 77
+  fi
+  if [ -e "$1/debian" ]; then
+    echo "SKIP: a distribution's packaging tree (debian/ at the top): its HEAD is the packaging's, not a commit of this project's"
+    exit 77
+  fi
+}
+
 # undefined_in NM LIBRARY: sets undefined to the names the library calls
 # but does not define, one a line. A library that lists none (nm could not
 # read it) fails the test at once.
