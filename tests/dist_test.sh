@@ -2,7 +2,7 @@
 # The source release stands on its own: `dist` (run by the test
 # source_tarball) makes hourgate-VERSION.tar.gz
 # holding exactly the last commit's files under hourgate-VERSION/, nothing
-# built; unpacked in a new folder, with no .git, the README's two commands
+# built; unpacked in a new folder, with no .git, the README's two marked commands
 # build, run and test it there.
 #   dist_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -u
@@ -10,6 +10,7 @@ build=$1
 source=$2
 version=$3
 source "$source/tests/lib.sh"
+source "$source/tests/doc_examples.sh"
 skip_without_release_history "$source"
 work_folder work
 
@@ -53,7 +54,8 @@ cmp "$tree"/build-deb/hourgate_*.deb "$work"/checkout/build-deb/hourgate_*.deb &
 (cd "$build" && cpack --config CPackSourceConfig.cmake -B "$work/source-package") >"$work/source.log" 2>&1 &&
   fail "cpack made a source package beside the release" || pass
 grep -q 'target dist' "$work/source.log" && pass || fail "cpack's refusal does not name dist: $(tail -n 3 "$work/source.log")"
-commands=$(sed -n '/^```sh$/,/^```$/p' "$tree/README.md" | sed -n '2,3p')
+commands=$(setup_commands "$tree/README.md")
+[ "$(wc -l <<<"$commands")" = 2 ] && pass || fail "the README has no marked block of two commands: '$commands'"
 build_command=$(sed -n 1p <<<"$commands")
 test_command=$(sed -n 2p <<<"$commands")
 (cd "$tree" && bash -c "$build_command") >"$work/build.log" 2>&1

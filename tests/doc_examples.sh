@@ -45,19 +45,32 @@ extract_examples() {
   esac
 }
 
+# setup_commands DOCUMENT: the lines of the block marked
+# `<!-- setup: build-and-test -->` (the README's build and test commands,
+# which CI and the source release's test run); fails when the marker has
+# no sh block after it, prints nothing when there is no marker.
+setup_commands() {
+  awk '
+    /^<!-- setup: build-and-test -->$/ { marked = 1; next }
+    marked && !inside { if ($0 != "```sh") exit 1; inside = 1; next }
+    inside && /^```$/ { exit }
+    inside { print }
+  ' "$1"
+}
+
 # unmarked_blocks DOCUMENT: prints the first line of every code block that
-# looks like an example but has no marker (the README's build commands and
-# the man page's debug line are no examples).
+# looks like an example but has no marker (the README's marked build
+# commands and the man page's debug line are no examples).
 unmarked_blocks() {
   case $1 in
     *.md)
       awk '
-        /^<!-- example: / { marked = 1; next }
+        /^<!-- (example|setup): / { marked = 1; next }
         !inside && /^```[a-z]*$/ { inside = 1; first = 1; language = substr($0, 4); next }
         inside && /^```$/ { inside = 0; marked = 0; next }
         inside && first {
           first = 0
-          if (!marked && language != "powershell" && $0 !~ /^cmake /) print
+          if (!marked && language != "powershell") print
         }
       ' "$1" ;;
     *.[1-8])

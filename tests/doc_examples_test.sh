@@ -5,8 +5,8 @@
 # says inside and outside its windows, after a mistyped time and without
 # hourgate on the PATH. The systemd recipe's condition runs as systemd
 # would run it. Every example in the documents is one of those tested
-# here, and every batch block of the zips' texts is one of the README's
-# (which the Windows and DOS tests run).
+# here, and every batch block of the zips' texts is one of the README's or
+# the man page's (which the Windows and DOS tests run).
 #   doc_examples_test.sh PROGRAM_DIR SOURCE_DIR (PROGRAM_DIR holds hourgate)
 set -u
 program_dir=$1
@@ -21,9 +21,9 @@ for shell in dash bash; do
 done
 
 # The examples, and the names each document must hold.
-declare -A tested=([shell]=1 [cron]=1 [systemd]=1 [wait]=1 [midnight]=1 [offset]=1
+declare -A tested=([intro]=1 [shell]=1 [cron]=1 [systemd]=1 [wait]=1 [midnight]=1 [offset]=1
   [at-time]=1 [batch]=1 [beside]=1 [task]=1 [dos]=1 [night]=1)
-readme_names="shell batch beside cron systemd wait midnight offset at-time task dos"
+readme_names="intro shell cron systemd batch beside"
 manual_names="shell night cron systemd wait midnight offset at-time task dos"
 for document in README.md doc/hourgate.1; do
   out=$work/${document//\//_}
@@ -55,16 +55,17 @@ for name in systemd task dos; do
   done
 done
 
-# Every batch block of the zips' texts is a README example, run there.
+# Every batch block of the zips' texts is an example of the README or the
+# man page, run there.
 for text in packaging/windows/README.TXT packaging/windows/HOURGATE.TXT \
             packaging/dos/README.TXT packaging/dos/HOURGATE.TXT; do
   [ -f "$source_dir/$text" ] || { fail "no $text"; continue; }
   for block in $(text_blocks "$source_dir/$text" "$work/texts"); do
     found=""
-    for example in "$readme"/*.bat; do
+    for example in "$readme"/*.bat "$manual"/*.bat; do
       cmp -s "$work/texts/$block" "$example" && found=$(basename "$example")
     done
-    [ -n "$found" ] && pass || fail "$text: a batch block that is none of the README's:
+    [ -n "$found" ] && pass || fail "$text: a batch block that is none of the documents' examples:
 $(cat "$work/texts/$block")"
   done
 done
@@ -110,6 +111,10 @@ without() {
   done
 }
 
+# The opening example: the debug line and the code, inside and outside.
+expect "opening example" "$readme/intro.sh" 1 $'HOURGATE exit code = 1 \r' '^$' 10:15 08:00 17:00
+expect "opening example" "$readme/intro.sh" 0 $'HOURGATE exit code = 0 \r' '^$' 12:30 07:59 17:01
+
 for doc in "$readme" "$manual"; do
   expect "shell example" "$doc/shell.sh" 0 inside '^$' 12:30 08:00 17:00
   expect "shell example" "$doc/shell.sh" 0 outside '^$' 18:30 07:59 00:00
@@ -127,9 +132,9 @@ expect "cron recipe, mistyped" "$work/mistyped.sh" 2 "" \
 without "$cron"
 
 # Over midnight: both halves, and no gap at midnight.
-expect "midnight recipe" "$readme/midnight.sh" 0 night '^$' 22:00 23:59 00:00 06:00 03:00
-expect "midnight recipe" "$readme/midnight.sh" 0 day '^$' 06:01 12:00 21:59
-without "$readme/midnight.sh"
+expect "midnight recipe" "$manual/midnight.sh" 0 night '^$' 22:00 23:59 00:00 06:00 03:00
+expect "midnight recipe" "$manual/midnight.sh" 0 day '^$' 06:01 12:00 21:59
+without "$manual/midnight.sh"
 
 # The wait loop, with a sleep that moves the clock a minute on (through a
 # hourgate on the PATH that reads the clock's place from a file).
@@ -162,25 +167,23 @@ wait_from() {
   sleeps=$(wc -l < "$work/sleeps")
 }
 for shell in "${shells[@]}"; do
-  for doc in "$readme" "$manual"; do
-    wait_from "$shell" "$doc/wait.sh" 21 57 1
-    [ "$status" = 0 ] && [ "$got" = "the window is open" ] && [ "$sleeps" = 3 ] && pass ||
-      fail "wait recipe from 21:57 under $shell: status $status, '$got', $sleeps sleeps, '$err'"
-  done
-  wait_from "$shell" "$readme/wait.sh" 22 30 1
+  wait_from "$shell" "$manual/wait.sh" 21 57 1
+  [ "$status" = 0 ] && [ "$got" = "the window is open" ] && [ "$sleeps" = 3 ] && pass ||
+    fail "wait recipe from 21:57 under $shell: status $status, '$got', $sleeps sleeps, '$err'"
+  wait_from "$shell" "$manual/wait.sh" 22 30 1
   [ "$status" = 0 ] && [ "$sleeps" = 0 ] && pass || fail "wait recipe inside the window slept $sleeps"
   # The bound: a clock that never reaches the window.
-  wait_from "$shell" "$readme/wait.sh" 10 00 0
+  wait_from "$shell" "$manual/wait.sh" 10 00 0
   [ "$status" = 1 ] && [ -z "$got" ] && [ "$err" = "the window did not open" ] && [ "$sleeps" = 719 ] &&
     pass || fail "wait recipe never inside under $shell: status $status, $sleeps sleeps, '$err'"
   # A mistyped time stops the loop at once, with the error.
-  sed 's/22:00 23:59/22:00 2359/' "$readme/wait.sh" > "$work/mistyped-wait.sh"
+  sed 's/22:00 23:59/22:00 2359/' "$manual/wait.sh" > "$work/mistyped-wait.sh"
   wait_from "$shell" "$work/mistyped-wait.sh" 10 00 1
   [ "$status" = 2 ] && [ "$sleeps" = 0 ] &&
     grep -q '^hourgate: ERROR!!!  Invalid time range entered = 22:00 2359' <<<"$err" && pass ||
     fail "wait recipe mistyped under $shell: status $status, $sleeps sleeps, '$err'"
   mkdir -p "$work/nowhere"
-  got=$(PATH=$work/nowhere:/usr/bin:/bin "$shell" -e "$readme/wait.sh" 2>"$work/err")
+  got=$(PATH=$work/nowhere:/usr/bin:/bin "$shell" -e "$manual/wait.sh" 2>"$work/err")
   status=$?
   [ "$status" = 2 ] && grep -q "hourgate could not run" "$work/err" && pass ||
     fail "wait recipe without hourgate under $shell: status $status"
@@ -192,7 +195,7 @@ done
 for shell in "${shells[@]}"; do
   for try in 1 2 3; do
     before=$(TZ=UTC-3 date +%H%M)
-    got=$(PATH=$bin:/usr/bin:/bin "$shell" -e "$readme/offset.sh")
+    got=$(PATH=$bin:/usr/bin:/bin "$shell" -e "$manual/offset.sh")
     status=$?
     [ "$before" = "$(TZ=UTC-3 date +%H%M)" ] && break
   done
@@ -200,11 +203,11 @@ for shell in "${shells[@]}"; do
   [ "$((10#$before))" -ge 800 ] && [ "$((10#$before))" -le 1700 ] && verdict=1
   [ "$status" = "$verdict" ] && [ "$got" = "HOURGATE exit code = $verdict "$'\r' ] && pass ||
     fail "TZ=UTC-3 at $before (UTC+3) under $shell: $status, '$got'"
-  got=$(PATH=$bin:/usr/bin:/bin "$shell" -e "$readme/at-time.sh")
+  got=$(PATH=$bin:/usr/bin:/bin "$shell" -e "$manual/at-time.sh")
   status=$?
   [ "$status" = 1 ] && [ "$got" = $'HOURGATE exit code = 1 \r' ] && pass ||
     fail "the 12:30 recipe under $shell: $status, '$got'"
-  sed 's/hourgate 12:00 13:00/hourgate 12:31 13:00/' "$readme/at-time.sh" > "$work/at-time.sh"
+  sed 's/hourgate 12:00 13:00/hourgate 12:31 13:00/' "$manual/at-time.sh" > "$work/at-time.sh"
   got=$(PATH=$bin:/usr/bin:/bin "$shell" -e "$work/at-time.sh")
   [ $? = 0 ] && pass || fail "the 12:30 recipe matched 12:31 under $shell"
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The DOS batch example of the README and the man page (which the DOS
-zip's texts print too), run in DOSBox exactly as printed, with
+"""The DOS batch example of the man page (which the DOS zip's texts
+print too, and the README if it does), run in DOSBox exactly as printed, with
 HOURGATE.COM in C:\\UTIL: "open" and "closed" at times inside and outside
 its windows, and "missing" without C:\\UTIL\\HOURGATE.COM even right after
 a program that left ERRORLEVEL 1 (the shell sets none for a program it
@@ -51,12 +51,14 @@ def output(folder, name):
     return None if data is None else data.decode("ascii", "replace").replace("\r", "")
 
 
-examples = {"README": readme_example("dos"), "man page": manual_example("dos")}
-for where, example in examples.items():
-    check(example is not None, "the %s has no DOS example" % where)
-check(examples["README"] == examples["man page"], "the README and the man page differ: %r" %
-      examples)
-example = examples["README"] or ""
+# The man page holds the DOS recipe; a README that prints one too prints
+# the same.
+example = manual_example("dos")
+check(example is not None, "the man page has no DOS example")
+in_readme = readme_example("dos")
+if in_readme is not None:
+    check(in_readme == example, "the README and the man page differ: %r" % [in_readme, example])
+example = example or ""
 
 work = tempfile.mkdtemp(prefix="hourgate-dos-doc-")
 try:

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The batch examples of the README and the man page (which the zips'
-# texts print too), run by Wine's cmd.exe exactly as printed, with the
+# The batch examples of the README and the man page (whose Windows ones
+# the zips' texts print too), run by Wine's cmd.exe exactly as printed, with the
 # clock placed through TZ: each branch at a time inside and outside its
 # windows, from the batch file's own folder and from another one, without
 # hourgate.exe, and after a mistyped time. WINEPREFIX is the suite's own.
@@ -87,7 +87,7 @@ batch_at 10 00 "$elsewhere" "${run[@]}"
 
 # The scheduled task's batch file: started from another folder, as Task
 # Scheduler starts it; inside, outside, missing and mistyped, with its code.
-for example in "$readme/task.bat" "$manual/task.bat"; do
+for example in "$manual/task.bat"; do
   folder="$work/task dir"
   place nightly "$example" "$folder" with
   run=("$(windows_path "$folder/nightly.bat")")
