@@ -8,8 +8,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 prepare_fuzzer hourgate_zone_fuzzer zone-corpus
 
-# Each seed: eight bytes of instant (2026), then the zone's bytes.
-instant='\x00\x00\x00\x80\x1c\x2d\x6a\x00'
+# Each seed: eight bytes of instant, little-endian, counted from the
+# earliest the reader takes (-2^62 s): 2^62 + 1,780,000,000 is June 2026.
+instant='\x00\xa5\x18\x6a\x00\x00\x00\x40'
 n=0
 for zone in Asia/Tokyo Europe/Paris America/New_York Australia/Sydney right/Europe/London \
     America/Nuuk Africa/Casablanca; do

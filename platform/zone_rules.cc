@@ -138,7 +138,12 @@ RuleRead ParseRule(const char* text, size_t size, Rule& rule) {
   Cursor c{text, text + size};
   int64_t west = 0;
   // TZ's offsets count west of UTC, hours 0 to 24.
-  if (!ReadName(c) || !ReadClock(c, 24, west)) return RuleRead::kNoRule;
+  if (!ReadName(c)) return RuleRead::kNoRule;
+  const char first = c.Peek();
+  if (first != '+' && first != '-' && !IsDigit(first)) return RuleRead::kNoRule;
+  // From here on it is a rule: an offset out of range or cut short is a
+  // malformed one, never none.
+  if (!ReadClock(c, 24, west)) return RuleRead::kMalformed;
   rule = Rule{};
   rule.standard = -west;
   if (c.at == c.end) return RuleRead::kRead;
@@ -163,29 +168,32 @@ RuleRead ParseRule(const char* text, size_t size, Rule& rule) {
   return RuleRead::kRead;
 }
 
-// The offset of the rule at utc. The changes of the years around utc's
-// are looked at, so a change whose local date falls in another year than
-// its UTC one is still found; the latest change at or before utc decides,
-// and at a tie the change into daylight time (a year-round daylight rule).
+// The offset of the rule at utc: that of the latest change at or before
+// it, and at a tie the change into daylight time (a year-round daylight
+// rule). A year's change falls, in UTC, within 8 days of that year: its
+// day is from January 1 to January 1 of the next year (day 365 of the n
+// form outside a leap year), its time of day within 167 hours either way
+// and its offset within 26 hours. So for an instant of year y the changes
+// of year y - 2 are all before it, those of y + 2 all after it, and each
+// kind of change comes later from one year to the next: the latest of
+// each kind at or before utc is among the years y - 2 to y + 1.
 int64_t OffsetByRule(const Rule& rule, int64_t utc) {
   if (!rule.has_daylight) return rule.standard;
   const int64_t year = YearOfDay(FloorDiv(utc, kDay));
   bool daylight = false;
   bool found = false;
   int64_t latest = 0;
-  for (int64_t y = year - 1; y <= year + 1; ++y) {
-    const int64_t end = DayOfChange(y, rule.end) * kDay + rule.end.time - rule.daylight;
-    const int64_t start = DayOfChange(y, rule.start) * kDay + rule.start.time - rule.standard;
-    if (end <= utc && (!found || end >= latest)) {
-      latest = end;
-      daylight = false;
+  auto consider = [&](int64_t at, bool into_daylight) {
+    if (at > utc) return;
+    if (!found || at > latest || (at == latest && into_daylight)) {
+      latest = at;
+      daylight = into_daylight;
       found = true;
     }
-    if (start <= utc && (!found || start >= latest)) {
-      latest = start;
-      daylight = true;
-      found = true;
-    }
+  };
+  for (int64_t y = year - 2; y <= year + 1; ++y) {
+    consider(DayOfChange(y, rule.end) * kDay + rule.end.time - rule.daylight, false);
+    consider(DayOfChange(y, rule.start) * kDay + rule.start.time - rule.standard, true);
   }
   return daylight ? rule.daylight : rule.standard;
 }
@@ -223,7 +231,9 @@ bool ReadHeader(const unsigned char* bytes, size_t size, uint64_t offset, Header
   h.time = n[3];
   h.type = n[4];
   h.chars = n[5];
-  return h.type >= 1 && h.chars >= 1 && (h.isut == 0 || h.isut == h.type) &&
+  // No abbreviation characters leave every type's index outside: the
+  // check of the types refuses that.
+  return h.type >= 1 && (h.isut == 0 || h.isut == h.type) &&
          (h.isstd == 0 || h.isstd == h.type);
 }
 
@@ -305,11 +315,11 @@ RuleRead WallClockByRule(const char* text, size_t size, int64_t utc, WallClock* 
 }
 
 bool WallClockByZoneFile(const unsigned char* bytes, size_t size, int64_t utc, WallClock* out) {
-  if (size > kMaxZoneFileSize) return false;
   Header first;
   if (!ReadHeader(bytes, size, 0, first)) return false;
+  // Past the end, version 1 is refused by its length and the others by
+  // their second header.
   const uint64_t first_end = kHeaderSize + BlockSize(first, 4);
-  if (first_end > size) return false;
   Block block{bytes + kHeaderSize, first, 4};
   const char* footer = nullptr;
   size_t footer_size = 0;
@@ -325,10 +335,8 @@ bool WallClockByZoneFile(const unsigned char* bytes, size_t size, int64_t utc, W
     block = Block{bytes + first_end + kHeaderSize, second, 8};
     footer = reinterpret_cast<const char*>(bytes + second_end + 1);
     footer_size = static_cast<size_t>(size - second_end - 2);  // under size, checked above
+    // A newline within is refused by the rule, which holds none.
     if (footer[-1] != '\n' || footer[footer_size] != '\n') return false;
-    for (size_t i = 0; i < footer_size; ++i) {
-      if (footer[i] == '\n') return false;
-    }
   }
   if (!IsConsistent(block)) return false;
   Rule rule;

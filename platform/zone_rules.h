@@ -24,24 +24,35 @@ struct WallClock {
 
 enum class RuleRead {
   kRead,      // a whole rule; the wall clock is set
-  kNoRule,    // not even a name and an offset: no rule at all
-  kMalformed, // a name and an offset, then something no rule has
+  kNoRule,    // not a name followed by an offset: no rule at all ("UTC",
+              // "Europe/Berlin")
+  kMalformed, // a name and the start of an offset, then something no rule
+              // has: an offset out of range or cut short ("EST25",
+              // "EST5:"), or anything wrong after it
 };
 
-// The wall clock at utc (seconds since the epoch) under the rule text
-// (size bytes, no NUL needed): std offset [dst [offset] [,start[/time],
-// end[/time]]], names plain or in <...>, dates as Jn, n or Mm.w.d, times
-// of day signed and up to 167 hours. A rule with a daylight name and no
-// dates changes on the United States' dates (M3.2.0,M11.1.0).
-RuleRead WallClockByRule(const char* text, size_t size, int64_t utc, WallClock* out);
+// The instants read, in seconds since the epoch: within 2^62 seconds of
+// it (about 146 billion years each way). Every sum below stays inside
+// int64_t over all of this range; an instant outside it is the caller's
+// to refuse, and no function here may be called with one.
+constexpr int64_t kEarliestUtc = -(int64_t{1} << 62);
+constexpr int64_t kLatestUtc = int64_t{1} << 62;
 
-// The largest zone file read: real ones are under 4 KiB.
-constexpr size_t kMaxZoneFileSize = 64 * 1024;
+// The wall clock at utc under the rule text (size bytes, no NUL needed):
+// std offset [dst [offset] [,start[/time],end[/time]]], names plain or in
+// <...>, offsets up to 24 hours, dates as Jn, n or Mm.w.d, times of day
+// signed and up to 167 hours. A rule with a daylight name and no dates
+// changes on the United States' dates (M3.2.0,M11.1.0). The change in
+// force is the latest one at or before utc, whichever year it was written
+// for (with times past 24 hours the changes of two years may interleave),
+// and at a tie the change into daylight time.
+RuleRead WallClockByRule(const char* text, size_t size, int64_t utc, WallClock* out);
 
 // The wall clock at utc under the zone file held in bytes; false when the
 // bytes are not one whole, consistent TZif file of version 1 to 4 (its
 // counts agree with its length to the byte, every index points inside,
 // times ascend, and a version 2 or later footer holds a rule or nothing).
+// Any size is read; how large a file is taken in is its reader's limit.
 bool WallClockByZoneFile(const unsigned char* bytes, size_t size, int64_t utc, WallClock* out);
 
 }  // namespace hourgate

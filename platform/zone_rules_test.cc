@@ -181,7 +181,8 @@ TEST(WallClockByZoneFile, TakesLeapSecondsOut) {
 }
 
 // Anything but one whole, consistent file is refused: never a time read
-// from bytes that were not checked.
+// from bytes that were not checked. Each file is whole but for the one
+// fault it names, so each is refused by that fault's own check.
 TEST(WallClockByZoneFile, RefusesAllButWholeConsistentFiles) {
   const std::string v1 = TzifFile({.version = '\0', .transitions = {100}});
   const std::string v2 = TzifFile({.transitions = {100, 200}, .offsets = {3600, 7200}});
@@ -194,43 +195,71 @@ TEST(WallClockByZoneFile, RefusesAllButWholeConsistentFiles) {
   const size_t second = v2_first_block.size();  // where the 64-bit block's header starts
   const size_t second_data = second + 44;
   struct Case {
-    const char* what;
+    std::string what;
     std::string file;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"empty", ""},
       {"a version 1 file padded by a byte", v1 + '\0'},
       {"a version 1 file one byte short", v1.substr(0, v1.size() - 1)},
       {"a one-byte footer", TzifFile({.footer = "\n"})},
       {"no footer", TzifFile({.footer = ""})},
       {"a footer without its last newline", TzifFile({.footer = "\nJST-9"})},
-      {"a footer without its first newline", TzifFile({.footer = "JST-9\n"})},
+      {"a footer without its first newline", TzifFile({.footer = "xJST-9\n"})},
       {"a footer of two lines", TzifFile({.footer = "\nJST\n-9\n"})},
       {"a footer that is no rule", TzifFile({.footer = "\nJapan\n"})},
       {"a footer whose rule goes wrong", TzifFile({.footer = "\nEST5EDT,M3.2.0\n"})},
       {"padded past the footer", v2 + "x"},
-      {"a wrong magic", "TZjf" + v2.substr(4)},
       {"version 5", spoiled(v2, 4, '5')},
       {"version 1 spelled '1'", spoiled(v2, 4, '1')},
       {"a second header of version 1", spoiled(v2, second + 4, '\0')},
-      {"no local time type", spoiled(v2, 20 + 16 + 3, '\0')},
+      {"no local time type", TzifFile({.offsets = {}})},
+      {"no local time type, no footer rule", TzifFile({.offsets = {}, .footer = "\n\n"})},
       {"a count that promises far more", spoiled(v2, 20 + 12, '\x7f')},
       {"a transition to a type that is not there", spoiled(v2, second_data + 16 + 1, '\x02')},
-      {"times that go back", spoiled(v2, second_data + 8 + 7, '\x10')},
+      {"times that go back", TzifFile({.transitions = {200, 100}, .offsets = {3600, 7200}})},
+      {"two equal transition times",
+       TzifFile({.transitions = {100, 100}, .offsets = {3600, 7200}})},
+      {"one UT indicator for two types", TzifFile({.offsets = {3600, 7200}, .ut_indicators = 1})},
+      {"one standard indicator for two types",
+       TzifFile({.offsets = {3600, 7200}, .std_indicators = 1})},
       {"an abbreviation past the characters", spoiled(v2, second_data + 18 + 5, '\x04')},
       {"daylight that is neither 0 nor 1", spoiled(v2, second_data + 18 + 4, '\x02')},
       {"a standard indicator that is neither 0 nor 1", spoiled(v2, v2.size() - 11, '\x02')},
-      {"an offset of -2^31",
-       TzifFile({.offsets = {INT32_MIN}, .footer = "\n\n"})},
+      {"a UT indicator that is neither 0 nor 1", spoiled(v2, v2.size() - 9, '\x02')},
+      {"an offset of -2^31", TzifFile({.offsets = {INT32_MIN}, .footer = "\n\n"})},
       {"leap corrections two apart", TzifFile({.leaps = {{1000, 1}, {2000, 3}}})},
       {"a first leap correction of 2 before version 4", TzifFile({.leaps = {{1000, 2}}})},
       {"leap seconds that go back", TzifFile({.leaps = {{2000, 1}, {1000, 2}}})},
-      {"larger than any zone", v2 + std::string(kMaxZoneFileSize, ' ')},
+      {"two equal leap times", TzifFile({.leaps = {{1000, 1}, {1000, 2}}})},
+      {"a version 4 correction repeated mid-table",
+       TzifFile({.version = '4', .leaps = {{1000, 1}, {2000, 1}, {3000, 2}}})},
+      {"a correction repeated before version 4", TzifFile({.leaps = {{1000, 1}, {2000, 1}}})},
   };
+  // Each byte of each header's magic.
+  for (const size_t header : {size_t{0}, second}) {
+    for (size_t i = 0; i < 4; ++i) {
+      cases.push_back({"magic byte " + std::to_string(i) + " of the header at " +
+                           std::to_string(header),
+                       spoiled(v2, header + i, '#')});
+    }
+  }
   for (const Case& c : cases) EXPECT_FALSE(ClockOf(c.file, 150).has_value()) << c.what;
-  // Version 4 may start its leap table anywhere and repeat its last
-  // correction (the table's expiry).
-  EXPECT_TRUE(ClockOf(TzifFile({.version = '4', .leaps = {{1000, 27}, {2000, 27}}}), 150).has_value());
+  // What is allowed: version 4 may start its leap table anywhere and
+  // repeat its last correction (the table's expiry); either indicator
+  // table may be left out.
+  struct Allowed {
+    const char* what;
+    TzifParts parts;
+  };
+  const Allowed allowed[] = {
+      {"version 4 starting at 27, then its expiry",
+       {.version = '4', .leaps = {{1000, 27}, {2000, 27}}}},
+      {"no UT indicators", {.offsets = {3600, 7200}, .ut_indicators = 0}},
+      {"no standard indicators", {.offsets = {3600, 7200}, .std_indicators = 0}},
+      {"neither", {.offsets = {3600, 7200}, .std_indicators = 0, .ut_indicators = 0}},
+  };
+  for (const Allowed& a : allowed) EXPECT_TRUE(ClockOf(TzifFile(a.parts), 150)) << a.what;
   // Cut anywhere, or one byte longer, a whole file is refused.
   for (size_t size = 0; size < v2.size(); ++size) {
     EXPECT_FALSE(ClockOf(v2.substr(0, size), 150).has_value()) << size;
@@ -242,6 +271,30 @@ TEST(WallClockByZoneFile, RefusesAllButWholeConsistentFiles) {
   EXPECT_TRUE(ClockOf(v1, 150).has_value());
 }
 
+// A zone file is read whatever its size: 10 KiB of transitions, as a
+// zone with a long history has, and past 64 KiB (how much is taken in is
+// the reader's limit, not the format's).
+TEST(WallClockByZoneFile, ReadsFilesOfAnySize) {
+  for (const size_t transitions : {size_t{730}, size_t{5000}}) {
+    TzifParts parts{.offsets = {3600, 7200}, .footer = "\n\n"};
+    for (size_t i = 0; i < transitions; ++i) parts.transitions.push_back(1000 * int64_t(i));
+    const std::string file = TzifFile(parts);
+    ASSERT_GE(file.size(), transitions == 730 ? 10u * 1024 : 64u * 1024 + 1);
+    for (const int64_t utc : {int64_t{-1}, int64_t{0}, int64_t{1500}, int64_t{1000} * 729 + 999,
+                              int64_t{1000} * int64_t(transitions)}) {
+      const std::optional<WallClock> clock = ClockOf(file, utc);
+      ASSERT_TRUE(clock.has_value()) << file.size() << " bytes";
+      const int64_t index = utc < 0 ? 0 : std::min<int64_t>(utc / 1000, int64_t(transitions) - 1);
+      EXPECT_EQ(clock->seconds - utc, index % 2 == 0 ? 3600 : 7200) << utc;
+    }
+  }
+}
+
+// The grammar's limits, each side of each: a name of three letters, an
+// offset of 24 hours, Jn from 1 to 365, n from 0 to 365, weeks 1 to 5,
+// weekdays 0 to 6 (one digit), minutes and seconds to 59, times of day
+// to 167 hours. A name followed by the start of an offset is a rule from
+// there on: an offset out of range or cut short is a malformed rule.
 TEST(WallClockByRule, TellsARuleFromNoRuleAndFromAMalformedOne) {
   struct Case {
     const char* text;
@@ -254,33 +307,182 @@ TEST(WallClockByRule, TellsARuleFromNoRuleAndFromAMalformedOne) {
       {"EST5EDT", RuleRead::kRead},
       {"EST5EDT4,M3.2.0/2:00:00,M11.1.0/2:00:00", RuleRead::kRead},
       {"EST5EDT,0/0,J365/25", RuleRead::kRead},
+      {"EST5EDT,0,365", RuleRead::kRead},   // the n form counts February 29
+      {"EST5EDT,J1,J365", RuleRead::kRead},
+      {"EST5EDT,M1.1.0,M12.5.6", RuleRead::kRead},
       {"AAA3BBB,J60/167,300/-167", RuleRead::kRead},
+      {"AAA3BBB,J60/167:00:00,300/-167:00:00", RuleRead::kRead},
+      {"EST5:00:59", RuleRead::kRead},
+      {"EST5:59", RuleRead::kRead},
       {"HGT+23:59:59", RuleRead::kRead},
       {"AAA24BBB-24:00:00", RuleRead::kRead},  // offsets up to 24 hours
+      {"EST-24", RuleRead::kRead},
       {"UTC0", RuleRead::kRead},
       {"", RuleRead::kNoRule},
       {"UTC", RuleRead::kNoRule},           // a name, no offset
+      {"Etc/UTC", RuleRead::kNoRule},
       {"Europe/Nowhere", RuleRead::kNoRule},
       {"ES5", RuleRead::kNoRule},           // a name of two letters
       {"<AB>5", RuleRead::kNoRule},
-      {"EST25", RuleRead::kNoRule},         // past 24 hours
-      {"EST5:60", RuleRead::kNoRule},
+      {"<EST5", RuleRead::kNoRule},         // a name never closed
+      {"5EST", RuleRead::kNoRule},
+      // An offset that starts and then goes wrong.
+      {"EST25", RuleRead::kMalformed},      // past 24 hours
+      {"EST-25", RuleRead::kMalformed},
+      {"EST1234", RuleRead::kMalformed},
+      {"EST24:60", RuleRead::kMalformed},
+      {"EST5:60", RuleRead::kMalformed},
+      {"ABC3:60", RuleRead::kMalformed},
+      {"EST5:00:60", RuleRead::kMalformed},
+      {"EST5:", RuleRead::kMalformed},      // cut short
+      {"EST04:", RuleRead::kMalformed},
+      {"EST5:00:", RuleRead::kMalformed},
+      {"EST+", RuleRead::kMalformed},
+      {"EST-", RuleRead::kMalformed},
+      {"EST5\n", RuleRead::kMalformed},     // a trailing newline
+      {"EST5EDT\n", RuleRead::kMalformed},
+      {"EST5 ", RuleRead::kMalformed},
+      // What follows the offset.
       {"EST5ED", RuleRead::kMalformed},
+      {"EST5EDT25", RuleRead::kMalformed},
+      {"EST5EDT4:60", RuleRead::kMalformed},
       {"EST5EDT,M3.2.0", RuleRead::kMalformed},  // no end
       {"EST5EDT,M13.2.0,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M0.2.0,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.0.0,M11.1.0", RuleRead::kMalformed},  // week 0
       {"EST5EDT,M3.6.0,M11.1.0", RuleRead::kMalformed},
       {"EST5EDT,M3.2.7,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.2.06,M11.1.0", RuleRead::kMalformed},  // a two-digit weekday
+      {"EST5EDT,M3.2.10,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.02.0,M11.1.0", RuleRead::kMalformed},
       {"EST5EDT,J0,J365", RuleRead::kMalformed},
+      {"EST5EDT,J1,J366", RuleRead::kMalformed},
       {"EST5EDT,0,366", RuleRead::kMalformed},
       {"EST5EDT,M3.2.0/168,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.2.0/-168,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.2.0/1:60,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.2.0/2:00:60,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.2.0/,M11.1.0", RuleRead::kMalformed},
       {"EST5EDT,M3.2.0,M11.1.0x", RuleRead::kMalformed},
-      {"EST5EDT25", RuleRead::kMalformed},
-      {"EST5 ", RuleRead::kMalformed},
+      {"EST5EDT,M3.2.0,M11.1.0\n", RuleRead::kMalformed},
   };
   for (const Case& c : cases) {
     WallClock clock;
     EXPECT_EQ(WallClockByRule(c.text, strlen(c.text), 0, &clock), c.read) << c.text;
   }
+}
+
+// Offsets east of UTC at fixed instants, worked out by hand from each
+// rule's words (the C libraries read some of these otherwise, so they
+// cannot be the oracle): the latest change at or before the instant,
+// whichever year it was written for, decides.
+TEST(WallClockByRule, TheLatestChangeAtOrBeforeTheInstantDecides) {
+  struct Case {
+    const char* rule;
+    int64_t utc;
+    int64_t offset;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"STD5DST,J365/30,J365/28", 1704085230, -4 * 3600,
+       "2024-01-01 05:00:30 UTC: 2022's start, on 2023-01-01 11:00 UTC"},
+      {"STD5DST,J365/30,J365/28", 1704096000 - 1, -4 * 3600, "2023's end is at 08:00 UTC"},
+      {"STD5DST,J365/30,J365/28", 1704096000, -5 * 3600, "2023's end"},
+      {"STD5DST,J365/30,J365/28", 1704106800, -4 * 3600, "2023's start, at 11:00 UTC"},
+      {"STD5DST,J365/167,J365/160", 1704085230, -4 * 3600, "2022's start, on 2023-01-07"},
+      {"STD5DST,J365/167,J365/160", 1704571200 - 1, -4 * 3600, "2023's end, 2024-01-06 20:00 UTC"},
+      {"STD5DST,J365/167,J365/160", 1704571200, -5 * 3600, "2023's end"},
+      {"STD5DST,J365/167,J365/160", 1704600000 - 1, -5 * 3600, "2023's start, 04:00 UTC"},
+      {"STD5DST,J365/167,J365/160", 1704600000, -4 * 3600, "2023's start"},
+      {"<-2130>+7:25:24<UzZ8>,364/87:45,364/87:45", -5364662400, -(7 * 3600 + 25 * 60 + 24) + 3600,
+       "1800-01-01: 1798's start, on 1799-01-03"},
+      {"AAA3BBB,M9.2.0,J260/-167", 1735707630, -3 * 3600,
+       "2025-01-01 05:00:30: 2024's end (Sep 10) came after its start (Sep 8)"},
+      {"AAA-10BBB,J1/0,J200", 63036000, 11 * 3600, "1972's start at its local midnight"},
+      {"AAA-10BBB,J1/0,J200", 63036000 - 1, 10 * 3600, "just before it"},
+      {"ZST5ZDT,0/0,J365/24", 2303683200, -4 * 3600, "2043-01-01 00:00: 2042's end is at 04:00"},
+      {"ZST5ZDT,0/0,J365/24", 2303683200 + 4 * 3600, -5 * 3600, "2042's end"},
+      {"ZST5ZDT,0/0,J365/24", 2303683200 + 5 * 3600, -4 * 3600, "2043's start"},
+      {"AAA5BBB,M3.2.0,M11.1.0", -15724800, -4 * 3600, "1969-07-03 00:00: daylight"},
+      {"AAA5BBB,M3.2.0,M11.1.0", -25722000 - 1, -5 * 3600, "1969-03-09 07:00 UTC, Sunday"},
+      {"AAA5BBB,M3.2.0,M11.1.0", -25722000, -4 * 3600, "1969's start"},
+      {"AAA5BBB,M3.2.0,M11.1.0", -5162400 - 1, -4 * 3600, "1969-11-02 06:00 UTC, Sunday"},
+      {"AAA5BBB,M3.2.0,M11.1.0", -5162400, -5 * 3600, "1969's end"},
+      {"EST5EDT,0/0,J365/25", 1767225600, -4 * 3600, "year-round daylight at the new year"},
+  };
+  for (const Case& c : cases) {
+    WallClock clock;
+    ASSERT_EQ(WallClockByRule(c.rule, strlen(c.rule), c.utc, &clock), RuleRead::kRead) << c.rule;
+    EXPECT_EQ(clock.seconds - c.utc, c.offset) << c.rule << " at " << c.utc << ": " << c.why;
+  }
+}
+
+// Rules with the grammar's extremes (times of day from -167 to 167 hours,
+// offsets to 24:59:59, the first and last days of the year, week 5),
+// generated with the offset at instants around their changes by a model
+// of their own (tests/rule_changes.py).
+TEST(WallClockByRule, RulesWithExtremeTimesGiveTheChangeInForce) {
+  struct Case {
+    const char* rule;
+    std::vector<std::pair<int64_t, int64_t>> offsets;  // at utc, seconds east
+  };
+  const Case cases[] = {
+#include "tests/rule_changes.inc"
+  };
+  int mismatches = 0;
+  size_t instants = 0;
+  for (const Case& c : cases) {
+    for (const auto& [utc, offset] : c.offsets) {
+      ++instants;
+      WallClock clock;
+      ASSERT_EQ(WallClockByRule(c.rule, strlen(c.rule), utc, &clock), RuleRead::kRead) << c.rule;
+      if (clock.seconds - utc != offset && ++mismatches <= 10) {
+        ADD_FAILURE() << c.rule << " at " << utc << ": " << clock.seconds - utc << " s east, not "
+                      << offset;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << instants << " instants";
+}
+
+// The whole range of instants: the proleptic calendar repeats every 400
+// years (146097 days, a whole number of weeks), so a rule's offset at the
+// range's ends is its offset 400 years times as many cycles nearer to
+// now; and a fixed offset is added there without overflow.
+TEST(WallClockByRule, ReadsTheWholeRangeOfInstants) {
+  constexpr int64_t kCycle = 146097 * int64_t{86400};
+  for (const char* rule : {"EST5EDT", "AEST-10AEDT,M10.1.0,M4.1.0/3", "STD5DST,J365/167,J365/160",
+                           "AAA24BBB-24:59:59,0/-167,365/167", "JST-9", "HGT+24:59:59"}) {
+    for (const int64_t end : {kEarliestUtc, kLatestUtc}) {
+      for (const int64_t delta : {int64_t{0}, int64_t{3600} * 24 * 200}) {
+        const int64_t utc = end == kEarliestUtc ? end + delta : end - delta;
+        const int64_t near = utc - (utc / kCycle) * kCycle;  // within 400 years of 1970
+        WallClock far_clock, near_clock;
+        ASSERT_EQ(WallClockByRule(rule, strlen(rule), utc, &far_clock), RuleRead::kRead);
+        ASSERT_EQ(WallClockByRule(rule, strlen(rule), near, &near_clock), RuleRead::kRead);
+        EXPECT_EQ(far_clock.seconds - utc, near_clock.seconds - near) << rule << " at " << utc;
+      }
+    }
+  }
+  WallClock clock;
+  ASSERT_EQ(WallClockByRule("JST-9", 5, kLatestUtc, &clock), RuleRead::kRead);
+  EXPECT_EQ(clock.seconds, kLatestUtc + 9 * 3600);
+  ASSERT_EQ(WallClockByRule("HGT+24:59:59", 12, kEarliestUtc, &clock), RuleRead::kRead);
+  EXPECT_EQ(clock.seconds, kEarliestUtc - (24 * 3600 + 59 * 60 + 59));
+  // A zone file: before its first transition, past its last (the footer),
+  // and under its leap seconds.
+  const std::string file = TzifFile({.transitions = {100, 200},
+                                     .offsets = {INT32_MAX, INT32_MIN + 1},
+                                     .leaps = {{1000, 1}},
+                                     .footer = "\nAAA24BBB-24:59:59,0/-167,365/167\n"});
+  const std::optional<WallClock> earliest = ClockOf(file, kEarliestUtc);
+  ASSERT_TRUE(earliest.has_value());
+  EXPECT_EQ(earliest->seconds, kEarliestUtc + INT32_MAX);
+  const int64_t near = kLatestUtc % kCycle + kCycle;  // past the transitions and the leap
+  const std::optional<WallClock> latest = ClockOf(file, kLatestUtc);
+  const std::optional<WallClock> near_clock = ClockOf(file, near);
+  ASSERT_TRUE(latest && near_clock);
+  EXPECT_EQ(latest->seconds - kLatestUtc, near_clock->seconds - near);
 }
 
 // Rules of every form, beside the library's reading of the same string,

@@ -458,7 +458,8 @@ struct ZoneCase {
 };
 
 // Zones that name a FIFO, standard input or the terminal: no wait, no
-// input read, and the C library's answer for an unreadable zone, UTC.
+// input read, and no verdict in UTC for a zone that cannot be read: the
+// error form.
 TEST(Hostile, ZonesThatAreNoFilesNeverHangOrReadInput) {
   Scratch scratch;
   const std::string fifo = scratch.Fifo("zone");
@@ -478,7 +479,9 @@ TEST(Hostile, ZonesThatAreNoFilesNeverHangOrReadInput) {
                                               .stdin_data = "script input\n",
                                               .timeout_ms = 20000});
     EXPECT_FALSE(r.timed_out) << c.what;
-    EXPECT_EQ(r.exit_code, 1) << c.what << ": " << r.out;
+    EXPECT_EQ(r.exit_code, 0) << c.what << ": " << r.out;
+    // On the terminal the error line comes in the program's colours.
+    EXPECT_NE(r.out.find(kNoClock), std::string::npos) << c.what << ": " << r.out.substr(0, 60);
     EXPECT_EQ(r.stdin_left, "script input\n") << c.what;
     EXPECT_EQ(r.err, "") << c.what;
   }
@@ -552,14 +555,6 @@ std::string ReadWholeFile(const std::string& path) {
 
 const std::string kTokyo = "/usr/share/zoneinfo/Asia/Tokyo";  // UTC+9, no DST
 
-// The window around Tokyo's time now, and around UTC's: inside in both.
-std::vector<std::string> WindowsAroundTokyoAndUtcNow() {
-  std::vector<std::string> args = WindowAroundUtcNow(9 * 60);
-  args.pop_back();  // its "/D"
-  for (const std::string& word : WindowAroundUtcNow()) args.push_back(word);
-  return args;
-}
-
 // Every run's verdict while a flipper races it: the zone's own (1 here),
 // or the error form; never another zone's, never a silent UTC.
 void ExpectTheZonesVerdictOrTheError(const RunResult& r, const std::string& what,
@@ -575,49 +570,58 @@ void ExpectTheZonesVerdictOrTheError(const RunResult& r, const std::string& what
   EXPECT_EQ(r.err, "") << what;
 }
 
-// A link flipped between a zone file and a FIFO while runs go on: the
-// link is read once and the file opened by its own name, so no run ever
-// opens the FIFO (a writer waiting on it would be let through) or waits on
-// it, and every run gives Tokyo's verdict or the FIFO's (UTC, which the
-// windows make the same): never the error form, never a hang.
+// A link flipped between a zone file and another target while runs go
+// on: the link is read once and the file opened by its own name. Flipped
+// to a FIFO, no run ever opens it (a writer waiting on it would be let
+// through) or waits on it: each gives Tokyo's verdict or the error form
+// of a zone that cannot be read. Flipped to a copy of the same zone, no
+// run ever meets a changed path: every one gives Tokyo's verdict.
 TEST(Hostile, ZoneSwappedForAFifoNeverOpensIt) {
   if (access(kTokyo.c_str(), R_OK) != 0) GTEST_SKIP() << kTokyo << " is not installed (tzdata)";
   Scratch scratch;
   const std::string fifo = scratch.Fifo("fifo");
+  const std::string copy = scratch.File("Tokyo", ReadWholeFile(kTokyo));
   const std::string link = scratch.path() + "/zone", next = scratch.path() + "/next";
-  ASSERT_EQ(symlink(kTokyo.c_str(), link.c_str()), 0);
-  std::atomic<bool> done{false};
-  std::atomic<int> fifo_opened{0};
-  std::thread writer([&] {
-    // Blocks until someone opens the FIFO for reading.
-    while (!done) {
-      const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd >= 0 && !done) ++fifo_opened;
-      if (fd >= 0) close(fd);
-    }
-  });
-  std::thread flipper([&] {
-    for (bool to_fifo = true; !done; to_fifo = !to_fifo) {
-      unlink(next.c_str());
-      if (symlink((to_fifo ? fifo : kTokyo).c_str(), next.c_str()) == 0) {
-        rename(next.c_str(), link.c_str());
+  for (const std::string& other : {fifo, copy}) {
+    unlink(link.c_str());
+    ASSERT_EQ(symlink(kTokyo.c_str(), link.c_str()), 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> fifo_opened{0};
+    std::thread writer([&] {
+      // Blocks until someone opens the FIFO for reading.
+      while (!done && other == fifo) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0 && !done) ++fifo_opened;
+        if (fd >= 0) close(fd);
       }
+    });
+    std::thread flipper([&] {
+      for (bool to_other = true; !done; to_other = !to_other) {
+        unlink(next.c_str());
+        if (symlink((to_other ? other : kTokyo).c_str(), next.c_str()) == 0) {
+          rename(next.c_str(), link.c_str());
+        }
+      }
+    });
+    int errors = 0;
+    for (int i = 0; i < 300; ++i) {
+      const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60),
+                                                .env = {"TZ=:" + link},
+                                                .timeout_ms = 20000});
+      ExpectTheZonesVerdictOrTheError(r, other + ", run " + std::to_string(i), errors);
     }
-  });
-  int errors = 0;
-  for (int i = 0; i < 300; ++i) {
-    const RunResult r = RunProgram(kProgram, {.args = WindowsAroundTokyoAndUtcNow(),
-                                              .env = {"TZ=:" + link},
-                                              .timeout_ms = 20000});
-    ExpectTheZonesVerdictOrTheError(r, "run " + std::to_string(i), errors);
+    done = true;
+    flipper.join();
+    if (other == fifo) {
+      const int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // the writer's last
+      writer.join();
+      close(release);
+      EXPECT_EQ(fifo_opened, 0) << "runs that opened the FIFO";
+    } else {
+      writer.join();
+      EXPECT_EQ(errors, 0) << "runs that met a changed path";
+    }
   }
-  done = true;
-  flipper.join();
-  const int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // the writer's last
-  writer.join();
-  close(release);
-  EXPECT_EQ(errors, 0) << "runs that met a changed path";
-  EXPECT_EQ(fifo_opened, 0) << "runs that opened the FIFO";
 }
 
 // A zone file rewritten in place (truncated, then written again in two
@@ -679,32 +683,54 @@ TEST(Hostile, ZoneFilesGiveTheirOwnTime) {
   }
 }
 
-// An absolute name where no file can be is UTC, as the C library takes
-// it; one whose lookup fails for another reason (a loop of links, no way
-// through a folder) may name a zone that cannot be read: the error form.
-TEST(Hostile, AbsoluteZoneThatFindsNoFile) {
+// A zone that cannot be found is never UTC in silence: a missing or
+// mistyped name, an absolute path where no file is, no zone folder at
+// all (a bare container) give the error form. What means UTC by itself
+// stays UTC, and a rule needs no file.
+TEST(Hostile, ZoneThatIsNotThereIsAnError) {
   Scratch scratch;
   const std::string loop = scratch.path() + "/loop";
   ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+  const std::string no_zones = "TZDIR=" + scratch.path() + "/empty";
+  ASSERT_EQ(mkdir((scratch.path() + "/empty").c_str(), 0700), 0);
   struct Case {
-    std::string tz;
+    std::vector<std::string> env;
     bool utc;
   };
   const Case cases[] = {
-      {"TZ=:/etc/passwd/x", true},  // under a file that is no folder
-      {"TZ=:" + scratch.path() + "/missing", true},
-      {"TZ=" + scratch.path() + "/missing", true},
-      {"TZ=:" + loop, false},
+      {{"TZ=:/etc/passwd/x"}, false},  // under a file that is no folder
+      {{"TZ=:" + scratch.path() + "/missing"}, false},
+      {{"TZ=" + scratch.path() + "/missing"}, false},
+      {{"TZ=:" + loop}, false},
+      {{"TZ=Europe/Berln"}, false},
+      {{"TZ=Europe/Nowhere"}, false},
+      {{no_zones, "TZ=Europe/Berlin"}, false},
+      {{no_zones, "TZ=:Europe/Berlin"}, false},
+      {{"TZ=EST25"}, false},  // an offset out of range
+      {{"TZ=EST5:"}, false},  // cut short
+      {{no_zones, "TZ=UTC"}, true},
+      {{no_zones, "TZ=Etc/UTC"}, true},
+      {{no_zones, "TZ=Zulu"}, true},
+      {{no_zones, "TZ=UTC0"}, true},
+      {{"TZ="}, true},
+      {{"TZ=:"}, true},
   };
   for (const Case& c : cases) {
-    const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(), .env = {c.tz}});
+    const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(), .env = c.env});
+    const std::string what = c.env.back();
     if (c.utc) {
-      EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << c.tz;
+      EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << what;
     } else {
-      EXPECT_TRUE(r.out.starts_with(kNoClock)) << c.tz << ": " << r.out.substr(0, 60);
-      EXPECT_EQ(r.exit_code, 0) << c.tz;
+      EXPECT_TRUE(r.out.starts_with(kNoClock)) << what << ": " << r.out.substr(0, 60);
+      EXPECT_EQ(r.exit_code, 0) << what;
     }
+    EXPECT_EQ(r.err, "") << what;
   }
+  // The bare-container recipe: a rule string, no file at all.
+  const RunResult r = RunProgram(
+      kProgram, {.args = {"00:00", "23:59", "/D"},
+                 .env = {no_zones, "TZ=CET-1CEST,M3.5.0,M10.5.0/3"}});
+  EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n");
 }
 
 // A rule string stays a rule whatever makes the lookup of its name fail:

@@ -25,10 +25,24 @@ bool Put(char* out, size_t size, size_t& at, const char* text) {
   return true;
 }
 
-bool IsRelative(const char* tz) {
-  if (tz == nullptr) return false;  // /etc/localtime
-  if (*tz == ':') ++tz;
-  return *tz != '/';
+bool Equal(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b) {
+    if (*a == '\0') return true;
+  }
+  return false;
+}
+
+// The zone names that say UTC by themselves, with or without "Etc/": UTC
+// is what they mean whether or not a file of theirs is there.
+bool IsUtcByName(const char* name) {
+  const bool etc = name[0] == 'E' && name[1] == 't' && name[2] == 'c' && name[3] == '/';
+  const char* const bare = etc ? name + 4 : name;
+  static constexpr const char* kUtcNames[] = {"UTC",       "UCT",  "GMT",   "Universal", "Zulu",
+                                              "Greenwich", "GMT0", "GMT+0", "GMT-0"};
+  for (const char* utc : kUtcNames) {
+    if (Equal(bare, utc)) return true;
+  }
+  return false;
 }
 
 bool Utc(int64_t utc, WallClock* out) {
@@ -36,16 +50,16 @@ bool Utc(int64_t utc, WallClock* out) {
   return true;
 }
 
-// TZ read as a rule; a name that does not even start as one is UTC.
-bool ByRule(const char* tz, int64_t utc, WallClock* out) {
-  if (*tz == ':') ++tz;
+// A relative name that found no zone file: a rule, or a name that is UTC
+// by itself; anything else is a zone that is not there, never UTC.
+bool ByRule(const char* name, int64_t utc, WallClock* out) {
   size_t size = 0;
-  while (tz[size] != '\0') ++size;
-  switch (WallClockByRule(tz, size, utc, out)) {
+  while (name[size] != '\0') ++size;
+  switch (WallClockByRule(name, size, utc, out)) {
     case RuleRead::kRead:
       return true;
     case RuleRead::kNoRule:
-      return Utc(utc, out);
+      return IsUtcByName(name) && Utc(utc, out);
     case RuleRead::kMalformed:
       break;
   }
@@ -118,7 +132,7 @@ int LookUp(char* path, size_t size, struct stat* named) {
     fd = g_sys.open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  unsigned char buffer[kMaxZoneFileSize];
+  unsigned char buffer[kZoneBufferSize];
   size_t size = 0;
   struct stat opened {};
   // What was opened must be the regular file that was looked at; anything
@@ -132,41 +146,40 @@ int LookUp(char* path, size_t size, struct stat* named) {
 
 }  // namespace
 
-bool ZoneFilePath(const char* tz, const char* tzdir, char* out, size_t size) {
+bool ZoneFilePath(const char* name, const char* tzdir, char* out, size_t size) {
   if (size == 0) return false;
   out[0] = '\0';
   size_t at = 0;
-  if (tz == nullptr) return Put(out, size, at, kDefaultZone);
-  if (*tz == ':') ++tz;
-  if (*tz == '\0') return true;
-  if (*tz == '/') return Put(out, size, at, tz);
+  if (name == nullptr) return Put(out, size, at, kDefaultZone);
+  if (*name == '\0') return true;
+  if (*name == '/') return Put(out, size, at, name);
   return Put(out, size, at, tzdir != nullptr && *tzdir != '\0' ? tzdir : kZoneFolder) &&
-         Put(out, size, at, "/") && Put(out, size, at, tz);
+         Put(out, size, at, "/") && Put(out, size, at, name);
 }
 
 bool ReadLocalClock(const char* tz, const char* tzdir, int64_t utc, WallClock* out) {
-  const bool relative = IsRelative(tz);
+  if (utc < kEarliestUtc || utc > kLatestUtc) return false;
+  // The leading ":" only says that a name follows: dropped here, once.
+  const char* const name = tz != nullptr && *tz == ':' ? tz + 1 : tz;
+  const bool relative = name != nullptr && *name != '/';
   char path[PATH_MAX];
   // A name too long for a path is no file: for a relative name, a rule.
-  if (!ZoneFilePath(tz, tzdir, path, sizeof path)) {
-    return relative ? ByRule(tz, utc, out) : Utc(utc, out);
-  }
-  if (path[0] == '\0') return Utc(utc, out);
+  if (!ZoneFilePath(name, tzdir, path, sizeof path)) return relative && ByRule(name, utc, out);
+  if (path[0] == '\0') return Utc(utc, out);  // TZ empty
   struct stat named {};
   if (LookUp(path, sizeof path, &named) != 0) {
     // A relative name that finds no file, for whatever reason (missing, a
     // folder that cannot be searched, a loop of links), is a rule.
-    if (relative) return ByRule(tz, utc, out);
-    // An absolute name: where the system says that no file can be, there
-    // is no zone, and the time is UTC; a file that may be there but
-    // cannot be reached (a loop of links, no permission) is unreadable.
-    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return Utc(utc, out);
-    return false;
+    if (relative) return ByRule(name, utc, out);
+    // The system's own zone file, named or not, is UTC where the system
+    // says it is not there; any other absolute name that finds no file
+    // is a zone that cannot be read.
+    const bool system_zone = name == nullptr || Equal(name, kDefaultZone);
+    return system_zone && (errno == ENOENT || errno == ENOTDIR) && Utc(utc, out);
   }
   // A FIFO, a terminal or a device is never opened: it could make the run
   // wait, eat the caller's input, or do what opening that device does.
-  if (!S_ISREG(named.st_mode)) return relative ? ByRule(tz, utc, out) : Utc(utc, out);
-  if (named.st_size > static_cast<off_t>(kMaxZoneFileSize)) return false;  // never read
+  if (!S_ISREG(named.st_mode)) return relative && ByRule(name, utc, out);
   return ReadZoneFile(path, named, utc, out);
 }
 

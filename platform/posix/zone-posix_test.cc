@@ -3,10 +3,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -19,9 +23,10 @@
 namespace hourgate {
 namespace {
 
+// Names as TZ holds them once its leading ":" is dropped (null: unset).
 TEST(ZoneFilePath, NamesTheFileTheCLibraryReads) {
   struct Case {
-    const char* tz;
+    const char* name;
     const char* tzdir;
     std::string path;
   };
@@ -29,20 +34,19 @@ TEST(ZoneFilePath, NamesTheFileTheCLibraryReads) {
       {nullptr, nullptr, "/etc/localtime"},  // no TZ: the system's zone
       {nullptr, "/elsewhere", "/etc/localtime"},
       {"", nullptr, ""},  // empty: UTC, no file
-      {":", nullptr, ""},
       {"Europe/Paris", nullptr, "/usr/share/zoneinfo/Europe/Paris"},
-      {":Europe/Paris", nullptr, "/usr/share/zoneinfo/Europe/Paris"},
       {"Europe/Paris", "/zones", "/zones/Europe/Paris"},
       {"Europe/Paris", "", "/usr/share/zoneinfo/Europe/Paris"},
-      {":/dev/stdin", "/zones", "/dev/stdin"},
+      {":Europe/Paris", nullptr, "/usr/share/zoneinfo/:Europe/Paris"},  // a second ":" is a name's
+      {"/dev/stdin", "/zones", "/dev/stdin"},
       {"/tmp/fifo", nullptr, "/tmp/fifo"},
       {"EST5EDT", nullptr, "/usr/share/zoneinfo/EST5EDT"},
   };
   for (const Case& c : cases) {
     char path[64];
-    ASSERT_TRUE(ZoneFilePath(c.tz, c.tzdir, path, sizeof path));
+    ASSERT_TRUE(ZoneFilePath(c.name, c.tzdir, path, sizeof path));
     EXPECT_EQ(path, c.path)
-        << (c.tz ? c.tz : "(unset)") << " " << (c.tzdir ? c.tzdir : "(unset)");
+        << (c.name ? c.name : "(unset)") << " " << (c.tzdir ? c.tzdir : "(unset)");
   }
 }
 
@@ -73,6 +77,8 @@ struct FakeFiles {
   int stat_errno = 0;          // stat fails with it
   mode_t opened_mode = 0;      // not 0: the path became this between stat and open
   ino_t opened_inode = 0;      // not 0: another file was swapped in
+  dev_t opened_device = 0;     // not 0: the same inode number on another device
+  int fstat_errno = 0;         // fstat of the opened file fails with it
   int open_errno = 0;
   int open_interrupted = 0;    // EINTR from the first opens
   int read_interrupted = 0;    // EINTR from the first reads
@@ -138,15 +144,20 @@ void UseFakeFiles() {
         return -1;
       }
       ++g_files.opened;
+      g_files.at = 0;  // each open reads from the start
       return kFakeFd;
     };
   g_sys.fstat = [](int fd, struct stat* out) {
       EXPECT_EQ(fd, kFakeFd);
       *out = {};
       out->st_mode = g_files.opened_mode != 0 ? g_files.opened_mode : g_files.mode;
-      out->st_dev = 1;
+      out->st_dev = g_files.opened_device != 0 ? g_files.opened_device : 1;
       out->st_ino = g_files.opened_inode != 0 ? g_files.opened_inode : 2;
       out->st_size = static_cast<off_t>(g_files.bytes.size());
+      if (g_files.fstat_errno != 0) {
+        errno = g_files.fstat_errno;  // and what it left behind looks right
+        return -1;
+      }
       return 0;
     };
   g_sys.read = [](int fd, void* out, size_t size) -> ssize_t {
@@ -179,10 +190,10 @@ constexpr int64_t kNow = 1'780'000'000;  // June 2026
 const std::string kTokyo = test::TzifFile({.transitions = {-1'000'000'000}, .offsets = {0, 9 * 3600}});
 
 // The offset east of UTC that the zone gives, or nothing for no time.
-std::optional<int64_t> OffsetOf(const char* tz) {
+std::optional<int64_t> OffsetOf(const char* tz, int64_t utc = kNow) {
   WallClock clock;
-  if (!ReadLocalClock(tz, "/zones", kNow, &clock)) return std::nullopt;
-  return clock.seconds - kNow;
+  if (!ReadLocalClock(tz, "/zones", utc, &clock)) return std::nullopt;
+  return clock.seconds - utc;
 }
 
 class ReadLocalClockTest : public ::testing::Test {
@@ -211,19 +222,28 @@ TEST_F(ReadLocalClockTest, ReadsTheFileOnceThroughReadsThatAreInterrupted) {
 }
 
 // A path that turns into a FIFO, a terminal or another file between its
-// lookup and its opening is closed unread: no time, never UTC.
+// lookup and its opening, or whose opened file cannot be told, is closed
+// unread: no time, never UTC.
 TEST_F(ReadLocalClockTest, PathThatChangesBeforeItOpensIsClosedUnread) {
   struct Case {
     const char* what;
     mode_t mode;
     ino_t inode;
+    dev_t device;
+    int fstat_errno;
   };
-  for (const Case& c : {Case{"a FIFO", S_IFIFO | 0600, 0}, Case{"a terminal", S_IFCHR | 0600, 0},
-                        Case{"a folder", S_IFDIR | 0700, 0}, Case{"another file", 0, 99}}) {
+  for (const Case& c : {Case{"a FIFO", S_IFIFO | 0600, 0, 0, 0},
+                        Case{"a terminal", S_IFCHR | 0600, 0, 0, 0},
+                        Case{"a folder", S_IFDIR | 0700, 0, 0, 0},
+                        Case{"another file", 0, 99, 0, 0},
+                        Case{"a file of another device", 0, 0, 5, 0},
+                        Case{"a file fstat cannot tell", 0, 0, 0, EIO}}) {
     for (const char* tz : {"Asia/Tokyo", ":/zones/Asia/Tokyo"}) {
       SetUp();
       g_files.opened_mode = c.mode;
       g_files.opened_inode = c.inode;
+      g_files.opened_device = c.device;
+      g_files.fstat_errno = c.fstat_errno;
       EXPECT_EQ(OffsetOf(tz), std::nullopt) << c.what << " " << tz;
       EXPECT_EQ(g_files.reads, 0) << c.what;
       EXPECT_EQ(g_files.closes, 1) << c.what;
@@ -243,7 +263,7 @@ TEST_F(ReadLocalClockTest, LinksAreFollowedOnceEach) {
   SetUp();
   g_files.links = {{"/zones/fifo-link", "Asia/Tokyo"}};
   g_files.mode = S_IFIFO | 0600;
-  EXPECT_EQ(OffsetOf(":/zones/fifo-link"), 0);
+  EXPECT_EQ(OffsetOf(":/zones/fifo-link"), std::nullopt);
   EXPECT_EQ(g_files.opens, 0) << "a FIFO behind a link was opened";
   // A loop of links, and a chain longer than the system's: absolute, no
   // time; relative, a rule.
@@ -264,40 +284,84 @@ TEST_F(ReadLocalClockTest, LinksAreFollowedOnceEach) {
   EXPECT_EQ(OffsetOf((":" + name).c_str()), 9 * 3600) << "40 links";
 }
 
-// What is no regular file is never opened: an absolute name then is UTC,
-// a relative one a rule.
+// A link whose target fills the path to the byte, with no room for its
+// NUL, is refused with nothing written past the path; one byte shorter
+// and it is followed. The same for a target that fills readlink's buffer.
+TEST_F(ReadLocalClockTest, LinkTargetsThatFillThePath) {
+  const std::string folder = "/zones/";
+  struct Case {
+    const char* what;
+    std::string target;  // and the file it names, when followed
+    bool followed;
+  };
+  const std::string fills = std::string(PATH_MAX - folder.size(), 'x');
+  const Case cases[] = {
+      {"a relative target that fills the path", fills, false},
+      {"one byte shorter", fills.substr(1), true},
+      {"an absolute target that fills readlink's buffer", "/" + std::string(PATH_MAX - 1, 'y'),
+       false},
+      {"one byte shorter", "/" + std::string(PATH_MAX - 2, 'y'), true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    g_files.links = {{folder + "link", c.target}};
+    g_files.path = c.target[0] == '/' ? c.target : folder + c.target;
+    EXPECT_EQ(OffsetOf(":/zones/link"), c.followed ? std::optional<int64_t>(9 * 3600) : std::nullopt)
+        << c.what << " (" << c.target.size() << " bytes)";
+    EXPECT_EQ(g_files.opens, c.followed ? 1 : 0) << c.what;
+  }
+}
+
+// What is no regular file is never opened: a relative name then is read
+// as a rule, an absolute one is a zone that cannot be read.
 TEST_F(ReadLocalClockTest, WhatIsNoRegularFileIsNeverOpened) {
   for (const mode_t mode : {S_IFIFO | 0600, S_IFCHR | 0600, S_IFDIR | 0700, S_IFSOCK | 0600}) {
     SetUp();
     g_files.mode = mode;
-    EXPECT_EQ(OffsetOf(":/zones/Asia/Tokyo"), 0) << mode;
+    EXPECT_EQ(OffsetOf(":/zones/Asia/Tokyo"), std::nullopt) << mode;
+    EXPECT_EQ(g_files.opens, 0) << mode;
+    SetUp();
+    g_files.mode = mode;
+    g_files.path = "/etc/localtime";
+    EXPECT_EQ(OffsetOf(nullptr), std::nullopt) << mode;
     EXPECT_EQ(g_files.opens, 0) << mode;
     SetUp();
     g_files.mode = mode;
     g_files.path = "/zones/JST-9";
     EXPECT_EQ(OffsetOf("JST-9"), 9 * 3600) << mode;
     EXPECT_EQ(g_files.opens, 0) << mode;
+    SetUp();
+    g_files.mode = mode;
+    g_files.path = "/zones/Asia/Tokyo";
+    EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt) << mode;
+    EXPECT_EQ(g_files.opens, 0) << mode;
   }
 }
 
-// Only "no file can be there" makes an absolute name UTC; a lookup that
-// fails for another reason gives no time. A relative name that finds no
-// file, for whatever reason, is a rule.
+// An absolute name that finds no file is a zone that cannot be read,
+// whatever the reason; only the system's own zone file (TZ unset, or
+// naming /etc/localtime) is UTC where the system says no file can be. A
+// relative name that finds no file, for whatever reason, is a rule.
 TEST_F(ReadLocalClockTest, LookupFailures) {
   struct Case {
     int error;
-    std::optional<int64_t> absolute;
+    std::optional<int64_t> system_zone;
   };
-  for (const Case& c : {Case{ENOENT, 0}, Case{ENOTDIR, 0}, Case{ENAMETOOLONG, 0},
+  for (const Case& c : {Case{ENOENT, 0}, Case{ENOTDIR, 0}, Case{ENAMETOOLONG, std::nullopt},
                         Case{ELOOP, std::nullopt}, Case{EACCES, std::nullopt},
                         Case{EIO, std::nullopt}}) {
     SetUp();
     g_files.stat_errno = c.error;
-    EXPECT_EQ(OffsetOf(":/zones/Asia/Tokyo"), c.absolute) << strerror(c.error);
-    SetUp();
-    g_files.stat_errno = c.error;
+    EXPECT_EQ(OffsetOf(":/zones/Asia/Tokyo"), std::nullopt) << strerror(c.error);
+    EXPECT_EQ(OffsetOf("/zones/Asia/Tokyo"), std::nullopt) << strerror(c.error);
+    g_files.path = "/etc/localtime";
+    for (const char* tz : {static_cast<const char*>(nullptr), ":/etc/localtime", "/etc/localtime"}) {
+      EXPECT_EQ(OffsetOf(tz), c.system_zone) << (tz ? tz : "(unset)") << ": " << strerror(c.error);
+    }
     g_files.path = "/zones/JST-9";
     EXPECT_EQ(OffsetOf("JST-9"), 9 * 3600) << strerror(c.error);
+    g_files.path = "/zones/Asia/Tokyo";
+    EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt) << strerror(c.error);
     EXPECT_EQ(g_files.opens, 0);
   }
 }
@@ -320,45 +384,140 @@ TEST_F(ReadLocalClockTest, FileThatCannotBeReadGivesNoTime) {
   EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt) << "cut short";
 }
 
-// A file larger than any zone: refused unread by its size, and refused
-// when it grows past the buffer after the lookup.
-TEST_F(ReadLocalClockTest, FileLargerThanTheBufferGivesNoTime) {
-  g_files.reported_size = static_cast<off_t>(kMaxZoneFileSize) + 1;
-  EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt);
-  EXPECT_EQ(g_files.opens, 0);
-  // A whole zone file of exactly the buffer's size is read and used; the
-  // same file with one byte more (grown since its lookup) is refused.
-  const std::string head = test::TzifFile({.footer = ""});
-  const std::string full =
-      head + "\n<" + std::string(kMaxZoneFileSize - head.size() - 6, 'J') + ">-9\n";
-  ASSERT_EQ(full.size(), kMaxZoneFileSize);
-  SetUp();
-  g_files.bytes = full;
-  g_files.piece = 4096;
-  EXPECT_EQ(OffsetOf("Asia/Tokyo"), 9 * 3600);
-  SetUp();
-  g_files.bytes = full + "\n";
-  g_files.reported_size = static_cast<off_t>(kTokyo.size());
-  g_files.piece = 4096;
-  EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt);
+// Zone files up to 64 KiB are read whole, whatever size their lookup
+// reported: one of 10 KiB (a zone with a long history) and one of
+// exactly 65,536 bytes give their time; one byte more is refused.
+TEST_F(ReadLocalClockTest, ReadsZoneFilesUpTo64KiB) {
+  auto zone_of = [](size_t size) {
+    const std::string head = test::TzifFile({.footer = ""});
+    return head + "\n<" + std::string(size - head.size() - 6, 'J') + ">-9\n";
+  };
+  struct Case {
+    std::string bytes;
+    off_t reported;  // st_size at the lookup; -1: the file's own
+    bool read;
+  };
+  const Case cases[] = {
+      {zone_of(10 * 1024), -1, true},   {zone_of(65536), -1, true},
+      {zone_of(65537), -1, false},      {zone_of(65536), 100, true},
+      {zone_of(65537), 100, false},     {kTokyo, 65537, true},
+      {zone_of(10 * 1024), 1 << 30, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    g_files.bytes = c.bytes;
+    g_files.reported_size = c.reported;
+    g_files.piece = 4096;
+    EXPECT_EQ(OffsetOf("Asia/Tokyo"), c.read ? std::optional<int64_t>(9 * 3600) : std::nullopt)
+        << c.bytes.size() << " bytes, " << c.reported << " reported";
+  }
+  EXPECT_EQ(zone_of(65537).size(), 65537u);
 }
 
-// TZ's own forms: unset is /etc/localtime, empty UTC, a rule read as one,
-// a name that is no rule UTC, a rule that goes wrong no time.
+// TZ's own forms: unset is /etc/localtime, empty UTC, a rule read as one.
+// A name that finds no zone file and is no rule is an error unless the
+// name itself says UTC; so is a rule that goes wrong.
 TEST_F(ReadLocalClockTest, TheFormsOfTz) {
   g_files.path = "/etc/localtime";
   EXPECT_EQ(OffsetOf(nullptr), 9 * 3600);
+  EXPECT_EQ(OffsetOf(":/etc/localtime"), 9 * 3600);
   EXPECT_EQ(OffsetOf(""), 0);
   EXPECT_EQ(OffsetOf(":"), 0);
   EXPECT_EQ(OffsetOf("EST5EDT"), -4 * 3600);
   EXPECT_EQ(OffsetOf(":EST5EDT"), -4 * 3600);
+  EXPECT_EQ(OffsetOf("::EST5EDT"), std::nullopt) << "the ':' dropped twice";
   EXPECT_EQ(OffsetOf("<+0545>-5:45"), 5 * 3600 + 45 * 60);
-  EXPECT_EQ(OffsetOf("Europe/Nowhere"), 0);
-  EXPECT_EQ(OffsetOf("EST5EDT,M3.2.0"), std::nullopt);
-  EXPECT_EQ(OffsetOf(std::string(5000, 'A').c_str()), 0) << "a name too long for a path";
+  EXPECT_EQ(OffsetOf("CET-1CEST,M3.5.0,M10.5.0/3"), 2 * 3600);
+  for (const char* missing : {"Europe/Nowhere", "Europe/Berln", ":Europe/Berlin", "Asia/Tokyo",
+                              "utc", "UTC/", "EtcUTC", "Etc/", "Etc//UTC", "Etc/EST", "Etc/GMT+5",
+                              "Etc/GMT0x", "GMTx"}) {
+    EXPECT_EQ(OffsetOf(missing), std::nullopt) << missing;
+  }
+  for (const char* utc : {"UTC", "UCT", "GMT", "Universal", "Zulu", "Greenwich", "Etc/UTC",
+                          "Etc/UCT", "Etc/GMT", "Etc/Universal", "Etc/Zulu", "Etc/Greenwich",
+                          "Etc/GMT0", "Etc/GMT+0", "Etc/GMT-0", "GMT0", "GMT+0", "GMT-0", "UTC0",
+                          ":UTC", ":Etc/UTC"}) {
+    EXPECT_EQ(OffsetOf(utc), 0) << utc;
+  }
+  for (const char* malformed : {"EST5EDT,M3.2.0", "EST25", "EST5:", "ABC3:60", "EST5\n"}) {
+    EXPECT_EQ(OffsetOf(malformed), std::nullopt) << malformed;
+  }
+  EXPECT_EQ(OffsetOf(std::string(5000, 'A').c_str()), std::nullopt) << "a name too long for a path";
   const std::string long_rule = "<" + std::string(5000, 'A') + ">-9";
   EXPECT_EQ(OffsetOf(long_rule.c_str()), 9 * 3600);
-  EXPECT_EQ(OffsetOf(("/" + std::string(5000, 'A')).c_str()), 0);
+  EXPECT_EQ(OffsetOf(("/" + std::string(5000, 'A')).c_str()), std::nullopt);
+  EXPECT_EQ(g_files.opens, 2);  // /etc/localtime, twice
+}
+
+// A zone file of the system's, present: a name that is UTC by itself is
+// read from its file like any other.
+TEST_F(ReadLocalClockTest, AUtcNameWithAFileReadsTheFile) {
+  g_files.path = "/zones/Etc/UTC";
+  EXPECT_EQ(OffsetOf("Etc/UTC"), 9 * 3600);
+  EXPECT_EQ(g_files.opens, 1);
+  g_files.bytes = "not a zone file";
+  EXPECT_EQ(OffsetOf("Etc/UTC"), std::nullopt);
+}
+
+// The instants read, from kEarliestUtc to kLatestUtc: outside them, no
+// time (no sum could hold the wall clock there).
+TEST_F(ReadLocalClockTest, InstantsOutsideTheRangeGiveNoTime) {
+  struct Case {
+    int64_t utc;
+    bool read;
+  };
+  for (const Case& c : {Case{kEarliestUtc, true}, Case{kLatestUtc, true},
+                        Case{kEarliestUtc - 1, false}, Case{kLatestUtc + 1, false},
+                        Case{INT64_MIN, false}, Case{INT64_MAX, false}}) {
+    for (const char* tz : {"JST-9", "Asia/Tokyo", "", "UTC"}) {
+      SetUp();
+      const std::optional<int64_t> offset = OffsetOf(tz, c.utc);
+      EXPECT_EQ(offset.has_value(), c.read) << tz << " at " << c.utc;
+    }
+  }
+  EXPECT_EQ(kLatestUtc, int64_t{1} << 62);
+  EXPECT_EQ(kEarliestUtc, -(int64_t{1} << 62));
+}
+
+// The layer's real open, on a real link: O_NOFOLLOW refuses it. The lookup
+// is made to see the file the link names, as if the link had been put
+// there after it; the real open must still refuse the link.
+std::string g_link, g_target;
+
+TEST(ReadLocalClockRealFiles, OpenRefusesALinkPutThereAfterTheLookup) {
+  const char* tmp = getenv("TMPDIR");
+  std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                       "/hourgate-zone-link-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  g_target = folder + "/Tokyo";
+  g_link = folder + "/link";
+  {
+    FILE* out = fopen(g_target.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    fwrite(kTokyo.data(), 1, kTokyo.size(), out);
+    fclose(out);
+  }
+  ASSERT_EQ(symlink(g_target.c_str(), g_link.c_str()), 0);
+  {
+    const SavedSystemCalls saved;
+    g_sys.lstat = [](const char* path, struct stat* out) {
+      // The target's own status for the link's name too.
+      return ::stat(path == g_link ? g_target.c_str() : path, out);
+    };
+    WallClock clock;
+    EXPECT_TRUE(ReadLocalClock((":" + g_target).c_str(), nullptr, kNow, &clock));
+    EXPECT_EQ(clock.seconds - kNow, 9 * 3600) << "the file itself";
+    errno = 0;
+    EXPECT_FALSE(ReadLocalClock((":" + g_link).c_str(), nullptr, kNow, &clock))
+        << "opened through a link";
+    const int fd = g_sys.open(g_link.c_str(), O_RDONLY | O_NOFOLLOW, 0);
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(errno, ELOOP);
+    if (fd >= 0) close(fd);
+  }
+  unlink(g_link.c_str());
+  unlink(g_target.c_str());
+  rmdir(folder.c_str());
 }
 
 }  // namespace
