@@ -451,17 +451,24 @@ TEST(WallClockByRule, RulesWithExtremeTimesGiveTheChangeInForce) {
 // now; and a fixed offset is added there without overflow.
 TEST(WallClockByRule, ReadsTheWholeRangeOfInstants) {
   constexpr int64_t kCycle = 146097 * int64_t{86400};
+  constexpr int64_t kYear = 366 * int64_t{86400};
   for (const char* rule : {"EST5EDT", "AEST-10AEDT,M10.1.0,M4.1.0/3", "STD5DST,J365/167,J365/160",
                            "AAA24BBB-24:59:59,0/-167,365/167", "JST-9", "HGT+24:59:59"}) {
-    for (const int64_t end : {kEarliestUtc, kLatestUtc}) {
-      for (const int64_t delta : {int64_t{0}, int64_t{3600} * 24 * 200}) {
-        const int64_t utc = end == kEarliestUtc ? end + delta : end - delta;
-        const int64_t near = utc - (utc / kCycle) * kCycle;  // within 400 years of 1970
+    // Every half hour of the first year of the range and of its last.
+    for (const int64_t first : {kEarliestUtc, kLatestUtc - kYear}) {
+      const int64_t near_first = first - (first / kCycle) * kCycle;  // within 400 years of 1970
+      int mismatches = 0;
+      for (int64_t step = 0; step <= kYear; step += 1800) {
+        const int64_t utc = first + step, near = near_first + step;
         WallClock far_clock, near_clock;
         ASSERT_EQ(WallClockByRule(rule, strlen(rule), utc, &far_clock), RuleRead::kRead);
         ASSERT_EQ(WallClockByRule(rule, strlen(rule), near, &near_clock), RuleRead::kRead);
-        EXPECT_EQ(far_clock.seconds - utc, near_clock.seconds - near) << rule << " at " << utc;
+        if (far_clock.seconds - utc != near_clock.seconds - near && ++mismatches <= 3) {
+          ADD_FAILURE() << rule << " at " << utc << ": " << far_clock.seconds - utc
+                        << " s east, 400-year cycles nearer " << near_clock.seconds - near;
+        }
       }
+      EXPECT_EQ(mismatches, 0) << rule << " from " << first;
     }
   }
   WallClock clock;
