@@ -26,13 +26,25 @@ const std::array<std::string_view, 10> kUsageText = {
 
 namespace {
 
-// The system's clock as CHECKTIMES reads it: the text of its reading.
+// Whether a reading is a time of day. Every system's reading passes here,
+// so one check serves them all: a field out of its range (a DOS clock
+// whose tick count ran past a day reads hour 24 and on) would otherwise
+// reach the clock text, which keeps two digits of each field, and give a
+// verdict on another time (hour 100 reads as 00).
+bool IsTimeOfDay(const ClockReading& reading) {
+  return reading.hour >= 0 && reading.hour <= 23 && reading.minute >= 0 &&
+         reading.minute <= 59 && reading.second >= 0 && reading.second <= 59 &&
+         reading.hundredths >= 0 && reading.hundredths <= 99;
+}
+
+// The system's clock as CHECKTIMES reads it: the text of its reading, or
+// none when it cannot be read or is no time of day.
 class SystemClock final : public ClockSource {
  public:
   explicit SystemClock(System& system) : system_(system) {}
   bool ReadClock(ClockText& now) override {
     const std::optional<ClockReading> reading = system_.TimeOfDay();
-    if (!reading) return false;
+    if (!reading || !IsTimeOfDay(*reading)) return false;
     now = CLOCKTEXT(reading->hour, reading->minute, reading->second);
     return true;
   }

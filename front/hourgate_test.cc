@@ -120,6 +120,42 @@ TEST(Hourgate, UnreadableClockIsAnInputStyleError) {
   }
 }
 
+// A reading with a field out of its range is no time of day: the clock's
+// error, never a verdict on the two digits the clock text would keep of
+// it (hour 100 would read as 00, inside 00:00 to 23:59). The edges of each
+// range still give their verdict.
+TEST(Hourgate, ClockReadingOutOfRangeIsAnUnreadableClock) {
+  const std::string no_clock = ErrorOutput(std::string(kNoClockMessage));
+  struct ReadingCase {
+    ClockReading reading;
+    std::string output;
+    int code;
+  };
+  const ReadingCase cases[] = {
+      {{24, 0, 0, 0}, no_clock, 0},
+      {{100, 0, 5, 0}, no_clock, 0},
+      {{-1, 0, 0, 0}, no_clock, 0},
+      {{12, 60, 0, 0}, no_clock, 0},
+      {{12, -1, 0, 0}, no_clock, 0},
+      {{0, 0, 60, 0}, no_clock, 0},
+      {{0, 0, -1, 0}, no_clock, 0},
+      {{0, 0, 0, 100}, no_clock, 0},
+      {{0, 0, 0, -1}, no_clock, 0},
+      {{23, 59, 59, 99}, DebugLine(1), 1},
+      {{0, 0, 0, 0}, DebugLine(1), 1},
+  };
+  for (const ReadingCase& c : cases) {
+    FakeSystem system({.tail = "00:00 23:59 /D", .clock = c.reading});
+    HOURGATE(system);
+    const std::string at = std::to_string(c.reading.hour) + ":" +
+                           std::to_string(c.reading.minute) + ":" +
+                           std::to_string(c.reading.second) + "." +
+                           std::to_string(c.reading.hundredths);
+    EXPECT_EQ(system.output, c.output) << "clock " << at;
+    EXPECT_EQ(system.exit_code, c.code) << "clock " << at;
+  }
+}
+
 TEST(Hourgate, UsageLinesFitEightyColumnsAndCreditsEndWithTheDate) {
   for (const std::string_view line : kUsageText) EXPECT_LE(line.size(), 77u);
   EXPECT_TRUE(kUsageText[9].ends_with("Oct. 1989."));

@@ -14,11 +14,13 @@
 
 namespace hourgate {
 
-// One reading of the local time of day.
+// One reading of the local time of day, as the system gives it. A field
+// out of its range makes the reading no time of day (front/ checks it).
 struct ClockReading {
-  int hour = 0;    // 0 to 23
-  int minute = 0;  // 0 to 59
-  int second = 0;  // 0 to 59
+  int hour = 0;        // 0 to 23
+  int minute = 0;      // 0 to 59
+  int second = 0;      // 0 to 59
+  int hundredths = 0;  // 0 to 99
 };
 
 // One character of the display's code page: the bytes it takes (at least

@@ -15,6 +15,8 @@
   row: the pixels read back as the text's glyphs in one colour on a black
   background;
 - DOS 2.00 and 2.10;
+- a clock past a day (the BIOS tick count set beyond midnight's, so DOS
+  reads hour 24 and hour 100): the clock's error, never a verdict;
 - memory: runs in holes of several sizes made by a parent (MEMPROBE),
   which then checks the memory-block chain, the bytes after the hole, and
   that its blocks free and the free memory is what it was.
@@ -124,6 +126,23 @@ try:
           "DOS 2.00: %r, ERRORLEVEL %s" % (read(c, "V200.TXT"), rc_of(c, "V200")))
     check(read(c, "V210.TXT") == expected_output("D1") and rc_of(c, "V210") == "1",
           "DOS 2.10: %r, ERRORLEVEL %s" % (read(c, "V210.TXT"), rc_of(c, "V210")))
+
+    # 4b. A clock that reads no time of day: the BIOS tick count past a
+    # day's 1800B0h, held there with the timer masked. DOS then reads
+    # 24:30:00 and 100:00:30, which give the clock's error and code 0, never
+    # a verdict on the clock text's two digits (100 would read as 00, inside
+    # 00:00 to 23:59).
+    ticks_per_second = 1193180 / 65536
+    lines = []
+    for tag, seconds in (("CLK24", 24 * 3600 + 30 * 60), ("CLK100", 100 * 3600 + 30)):
+        lines += ["DOSTOOL TICKS %d" % round(seconds * ticks_per_second),
+                  "HOURGATE 00:00 23:59 /D > %s.TXT" % tag] + errorlevel_lines(tag)
+    lines.append("DOSTOOL TICKS")
+    boot(c, lines, tz_at(12, 30, 10))
+    for tag in ("CLK24", "CLK100"):
+        check(read(c, tag + ".TXT") == expected_output("E:The time of day could not be read...")
+              and rc_of(c, tag) == "0",
+              "a clock past a day (%s): %r, ERRORLEVEL %s" % (tag, read(c, tag + ".TXT"), rc_of(c, tag)))
 
     # 5. Memory: HOURGATE.COM in holes of several sizes, with a block of
     # the parent's right after each: no run writes outside its block,

@@ -46,11 +46,13 @@ class DosSystem final : public System {
     return CommandTail{&tail_word_, 1};
   }
 
-  // The hundredths are read with the rest and left alone: the clock is
-  // read as it stands, each minute starting on its own first second.
+  // The reading as DOS gives it, the hundredths too: the clock is read as
+  // it stands, each minute starting on its own first second, and a field
+  // out of its range (a tick count past a day reads hour 24 and on) is
+  // for front/ to refuse.
   std::optional<ClockReading> TimeOfDay() override {
     const dos::DosTime now = dos::TimeOfDay();
-    return ClockReading{now.hour, now.minute, now.second};
+    return ClockReading{now.hour, now.minute, now.second, now.hundredths};
   }
 
   Screen* ScreenOnStdout() override { return on_screen_ ? &screen_ : nullptr; }

@@ -50,7 +50,7 @@ class PosixSystem final : public System {
     // An inserted leap second shows as the :59 that it repeats.
     const int64_t of_day = (wall.seconds % 86400 + 86400) % 86400;
     return ClockReading{static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
-                        static_cast<int>(of_day % 60)};
+                        static_cast<int>(of_day % 60), static_cast<int>(now.tv_nsec / 10000000)};
   }
 
   Screen* ScreenOnStdout() override { return on_terminal_ ? &screen_ : nullptr; }

@@ -66,7 +66,7 @@ class Win32System final : public System {
   std::optional<ClockReading> TimeOfDay() override {
     SYSTEMTIME now{};
     GetLocalTime(&now);  // cannot fail
-    return ClockReading{now.wHour, now.wMinute, now.wSecond};
+    return ClockReading{now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10};
   }
 
   Screen* ScreenOnStdout() override { return on_console_ ? &screen_ : nullptr; }

@@ -15,6 +15,10 @@
 //                        (modes 04h, 06h, 12h and 13h)
 //   DOSTOOL VEC file     interrupt 21h's vector (offset, segment)
 //   DOSTOOL CTRLC        a Ctrl-C typed ahead, in the BIOS keyboard buffer
+//   DOSTOOL TICKS n      the BIOS tick count (40:6Ch) set to n, which may be
+//                        past a day's 1800B0h, with the timer's interrupt
+//                        masked so that nothing counts on or wraps it at
+//                        midnight; DOSTOOL TICKS with no number unmasks it
 #include <cstdint>
 
 #include "platform/dos/services-dos.h"
@@ -40,11 +44,20 @@ bool Word(const char*& at, const char* word) {
   return true;
 }
 
-int Number(const char*& at) {
+int32_t Number(const char*& at) {
   at = SkipBlanks(at);
-  int value = 0;
+  int32_t value = 0;
   while (*at >= '0' && *at <= '9') value = value * 10 + (*at++ - '0');
   return value;
+}
+
+// The timer's line, IRQ 0, masked or unmasked at the first interrupt
+// controller (port 21h).
+void MaskTimer(bool masked) {
+  uint8_t mask;
+  asm volatile("inb $0x21, %%al" : "=a"(mask));
+  mask = static_cast<uint8_t>(masked ? mask | 1 : mask & ~1);
+  asm volatile("outb %%al, $0x21" : : "a"(mask));
 }
 
 void Video(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
@@ -154,6 +167,16 @@ int main(int, char**) {
     if (next >= 0x3E) next = 0x1E;
     dos::PokeWord(0x40, tail, 0x2E03);  // scan code of C, character 03h
     dos::PokeWord(0x40, 0x1C, next);
+  } else if (Word(at, "TICKS")) {
+    const char first = *SkipBlanks(at);
+    if (first < '0' || first > '9') {
+      MaskTimer(false);
+    } else {
+      const uint32_t ticks = static_cast<uint32_t>(Number(at));
+      MaskTimer(true);
+      dos::PokeWord(0x40, 0x6C, static_cast<uint16_t>(ticks));
+      dos::PokeWord(0x40, 0x6E, static_cast<uint16_t>(ticks >> 16));
+    }
   } else if (Word(at, "VEC")) {
     const char* name = Name(at);
     uint8_t vector[4];
