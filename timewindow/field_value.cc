@@ -5,17 +5,14 @@
 namespace hourgate {
 namespace {
 
-// Two characters hold at most two digits, one point, a sign or a prefix:
-// every value is a whole number or a tenth, which a count of tenths holds
-// exactly. No double and no decimal conversion is needed on any target.
+// The reader reads only what two characters can hold (doc/DESIGN.md, "Why
+// the field reader is small"): at most two digits, or a digit after a
+// point, so every value is a whole number or a tenth, which a count of
+// tenths holds exactly. No double and no decimal conversion is needed on
+// any target.
 constexpr size_t kFieldSize = 2;
 
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsDecimalBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -23,49 +20,35 @@ bool IsDecimalBlank(char c) {
 
 struct Number {
   int tenths = 0;
-  bool integer_literal = false;  // a digit, and no point and no exponent
+  bool integer_literal = false;  // a digit and no point
   size_t end = 0;                // the first character not taken
 };
 
-// "&" with H, O or no letter, an optional sign, then digits. No blanks.
-Number ReadRadixNumber(std::string_view s, size_t i) {
-  ++i;  // the "&"
-  int base = 8;
-  if (i < s.size() && (s[i] == 'H' || s[i] == 'h')) {
-    base = 16;
-    ++i;
-  } else if (i < s.size() && (s[i] == 'O' || s[i] == 'o')) {
-    ++i;
-  }
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
-    ++i;
-  }
+// "&" and at most one character after it: an octal digit is the number.
+// "H" or "O" (hexadecimal and octal), or a sign, would leave no room for a
+// digit, so each reads as any other character there does: no number, 0.
+Number ReadAmpersandNumber(std::string_view s, size_t i) {
   Number n;
-  int magnitude = 0;
-  for (; i < s.size(); ++i) {
-    const int d = DigitValue(s[i]);
-    if (d < 0 || d >= base) break;
-    magnitude = magnitude * base + d;
+  n.end = ++i;  // the "&"
+  if (i < s.size() && s[i] >= '0' && s[i] <= '7') {
+    n.tenths = (s[i] - '0') * 10;
     n.integer_literal = true;
+    n.end = i + 1;
   }
-  n.tenths = (negative ? -magnitude : magnitude) * 10;
-  n.end = i;
   return n;
 }
 
-// Sign, digits with at most one point, then E or D with sign and digits;
-// blanks are passed over anywhere inside. In two characters the exponent
-// never counts: digits after its letter leave no room for a digit before
-// it (and without a digit before it the value is 0), and a letter with no
-// digits after it is exponent 0. For the same reason a point is followed
-// by at most one digit, the tenths.
+// A sign, digits and a point, blanks passed over anywhere inside; a point
+// is followed by at most one digit, the tenths. Then an exponent letter,
+// taken so that a type character behind it finds no integer literal
+// ("E%"); what may follow the letter (its sign and digits) leaves no room
+// for a digit before it, so the exponent never counts and is not read.
+// A second point can only follow a first one with no digit between (".."),
+// which reads as 0 whether it is taken or not.
 Number ReadDecimalNumber(std::string_view s, size_t i) {
   auto skip_blanks = [&] {
     while (i < s.size() && IsDecimalBlank(s[i])) ++i;
   };
-  auto is_digit = [&] { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
   Number n;
   bool negative = false;
   skip_blanks();
@@ -74,39 +57,22 @@ Number ReadDecimalNumber(std::string_view s, size_t i) {
     ++i;
   }
   bool point = false, any_digit = false;
-  int whole = 0, tenth = 0;
-  for (;;) {
+  int magnitude = 0;
+  for (;; ++i) {
     skip_blanks();
-    if (is_digit()) {
+    if (i < s.size() && IsDigit(s[i])) {
       any_digit = true;
-      if (!point) {
-        whole = whole * 10 + (s[i] - '0');
-      } else {
-        tenth = s[i] - '0';
-      }
-      ++i;
-    } else if (i < s.size() && s[i] == '.' && !point) {
+      const int digit = s[i] - '0';
+      magnitude = point ? magnitude + digit : magnitude * 10 + digit * 10;
+    } else if (i < s.size() && s[i] == '.') {
       point = true;
-      ++i;
     } else {
       break;
     }
   }
-  bool exponent_letter = false;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-    exponent_letter = true;
-    ++i;
-    skip_blanks();
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    for (;;) {
-      skip_blanks();
-      if (!is_digit()) break;
-      ++i;
-    }
-  }
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) ++i;
   n.end = i;
-  n.integer_literal = any_digit && !point && !exponent_letter;
-  const int magnitude = whole * 10 + tenth;
+  n.integer_literal = any_digit && !point;
   n.tenths = negative ? -magnitude : magnitude;  // -0 is simply 0
   return n;
 }
@@ -116,18 +82,13 @@ Number ReadDecimalNumber(std::string_view s, size_t i) {
 std::optional<FieldValue> FIELDVALUE(std::string_view field) {
   // Cut without substr, whose range check throws (the C++ runtime's).
   if (field.size() > kFieldSize) field.remove_suffix(field.size() - kFieldSize);
-  if (field.size() == 2) {  // the usual field, two digits
-    const unsigned tens = static_cast<unsigned char>(field[0]) - '0';
-    const unsigned ones = static_cast<unsigned char>(field[1]) - '0';
-    if (tens <= 9 && ones <= 9) return FieldValue{static_cast<int16_t>((tens * 10 + ones) * 10)};
-  }
   size_t i = 0;
   while (i < field.size() &&
          (field[i] == ' ' || field[i] == '\t' || field[i] == '\n')) {
     ++i;
   }
   const Number n = i < field.size() && field[i] == '&'
-                       ? ReadRadixNumber(field, i)
+                       ? ReadAmpersandNumber(field, i)
                        : ReadDecimalNumber(field, i);
   // "%" and "&" want an integer literal; "%" also one from -32768 to
   // 32767, which every integer of two characters is.
@@ -140,15 +101,11 @@ std::optional<FieldValue> FIELDVALUE(std::string_view field) {
 
 int16_t FIELDINT(std::string_view field) {
   const int tenths = FIELDVALUE(field).value_or(FieldValue{0}).tenths;
-  // The nearest integer, a half to the even one (only ".5" is a half).
-  int whole = tenths / 10;            // toward zero
-  const int fraction = tenths % 10;   // with the sign of tenths
-  if (fraction > 5 || (fraction == 5 && (whole & 1) != 0)) {
-    ++whole;
-  } else if (fraction < -5 || (fraction == -5 && (whole & 1) != 0)) {
-    --whole;
-  }
-  return static_cast<int16_t>(whole);
+  // The nearest integer, a half to the even one. A fraction is only ever a
+  // point and one digit (".d", from 0.1 to 0.9, never negative: "-.5" is
+  // three characters), so it rounds up from .6, and the one half, .5, goes
+  // to its even neighbour 0.
+  return static_cast<int16_t>(tenths / 10 + (tenths % 10 > 5 ? 1 : 0));
 }
 
 }  // namespace hourgate

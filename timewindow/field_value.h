@@ -18,12 +18,13 @@ struct FieldValue {
   constexpr bool Below(int whole) const { return tenths < whole * 10; }
 };
 
-// The value of the longest numeric prefix of a field: decimal with at most
-// one point and an optional E or D exponent, blanks passed over; or "&H" hex,
-// "&O" or bare "&" octal. No number reads as 0. A type character behind the
-// number ("#", "!", "%", "&") must agree with it; when it does not, the field
-// cannot be read and the result is empty. A field is at most two characters
-// (the program cuts every field out of a token or the clock text); of a
+// The value of the longest numeric prefix of a field: decimal with a point
+// and an E or D exponent, blanks passed over; or "&" octal (and "&H" hex,
+// which two characters leave no room for). No number reads as 0. A type
+// character behind the number ("#", "!", "%", "&") must agree with it; when
+// it does not, the field cannot be read and the result is empty. A field is
+// at most two characters (the program cuts every field out of a token or
+// the clock text), and the reader reads only what two can hold; of a
 // longer text only the first two are read.
 std::optional<FieldValue> FIELDVALUE(std::string_view field);
 
