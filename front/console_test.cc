@@ -31,29 +31,39 @@ TEST(Attribute, PacksForegroundBackgroundAndBlink) {
   EXPECT_EQ(Console::Attribute(20, 1), 0x94);
 }
 
-struct FitCase {
-  int width;
-  size_t message_length;
-  bool breaks_before_message;
-};
-
-// After the 10-byte error prefix the room is 80 - 10, whatever the system
-// says its screen's columns are: redirected output is laid out for 80.
-TEST(StdoutSink, FitRuleEndsTheLineBeforeAnItemLongerThanTheRoom) {
+// The fit rule over both sinks: after the 10-byte error prefix the room is
+// the row's width less 10. Redirected output is laid out for 80 whatever
+// the system says its screen's columns are, and never asks them; a screen
+// counts its own columns, asked once, and one whose system cannot tell
+// them (0 or less) is laid out for 80 too.
+TEST(Console, FitRuleEndsTheLineBeforeAnItemLongerThanTheRoom) {
+  struct FitCase {
+    bool screen;
+    int width;
+    size_t message_length;
+    bool breaks_before_message;
+  };
   const FitCase cases[] = {
-      {80, 70, false}, {80, 71, true}, {80, 0, false}, {80, 200, true},
-      {40, 70, false}, {40, 71, true}, {132, 71, true}, {0, 70, false},
+      {false, 80, 70, false},  {false, 80, 71, true},   {false, 80, 0, false},
+      {false, 80, 200, true},  {false, 40, 70, false},  {false, 40, 71, true},
+      {false, 132, 71, true},  {false, 0, 70, false},   {true, 40, 30, false},
+      {true, 40, 31, true},    {true, 132, 122, false}, {true, 132, 123, true},
+      {true, 0, 70, false},    {true, 0, 71, true},     {true, -1, 71, true},
   };
   for (const FitCase& c : cases) {
-    Redirected r(c.width);
+    FakeSystem system({.width = c.width, .terminal = c.screen, .colour = false});
+    Console console(system);
     const std::string message(c.message_length, 'M');
-    r.console.WRITETEXT("ERROR!!!  ");
-    r.console.WRITELINE(message);
+    console.WRITETEXT("ERROR!!!  ");
+    console.WRITELINE(message);
     const std::string expected = "ERROR!!!  " +
                                  std::string(c.breaks_before_message ? "\r\n" : "") +
                                  message + "\r\n";
-    EXPECT_EQ(r.system.output, expected) << c.width << " " << c.message_length;
-    EXPECT_EQ(r.system.columns_asked, 0);
+    const std::string where = std::string(c.screen ? "screen" : "redirected") + " " +
+                              std::to_string(c.width) + " " +
+                              std::to_string(c.message_length);
+    EXPECT_EQ(system.output, expected) << where;
+    EXPECT_EQ(system.columns_asked, c.screen ? 1 : 0) << where;
   }
 }
 
@@ -126,26 +136,6 @@ TEST(ScreenSink, WrapsAtTheWidthWithAnExplicitLineEnd) {
                                  std::string(40, 'y') + "\r\ny\r\n" +
                                  "ERROR!!!  \r\n" + std::string(31, 'm') +
                                  "\r\n" + kReset);
-}
-
-// The fit rule on a screen counts its own columns; a screen whose system
-// cannot tell them (0 or less) is laid out for 80, as redirected output.
-TEST(ScreenSink, FitRuleCountsTheScreensColumnsOr80WhenItCannotTell) {
-  const FitCase cases[] = {
-      {40, 30, false}, {40, 31, true}, {132, 122, false}, {132, 123, true},
-      {0, 70, false},  {0, 71, true},  {-1, 71, true},
-  };
-  for (const FitCase& c : cases) {
-    Terminal t(c.width, /*colour=*/false);
-    const std::string message(c.message_length, 'M');
-    t.console.WRITETEXT("ERROR!!!  ");
-    t.console.WRITELINE(message);
-    const std::string expected = "ERROR!!!  " +
-                                 std::string(c.breaks_before_message ? "\r\n" : "") +
-                                 message + "\r\n";
-    EXPECT_EQ(t.system.output, expected) << c.width << " " << c.message_length;
-    EXPECT_EQ(t.system.columns_asked, 1);
-  }
 }
 
 TEST(ScreenSink, ColourSequencesOnlyOnChange) {
