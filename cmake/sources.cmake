@@ -1,5 +1,5 @@
-# Every source list of the product and of its unit tests, in one place:
-# the top CMakeLists.txt, the DOS target, the unit tests and the layer test
+# Every source list of the product and of its tests, in one place:
+# the top CMakeLists.txt, the DOS target, the test programs and the layer test
 # all take their files from here. Paths are relative to the source folder.
 # A new unit is one line here; a new system is one list here, and its
 # folder under platform/.
@@ -81,3 +81,9 @@ set(HOURGATE_POSIX_UNIT_TEST_SOURCES
   platform/posix/signals-posix_test.cc)
 set(HOURGATE_WIN32_UNIT_TEST_SOURCES
   platform/win32/code_page-win32_test.cc)
+# The built binary run as a process (tests/, the POSIX systems' only).
+set(HOURGATE_BLACKBOX_TEST_SOURCES
+  tests/e2e_test.cc
+  tests/failure_test.cc
+  tests/hostile_test.cc
+  tests/process.cc)

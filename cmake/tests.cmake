@@ -29,6 +29,14 @@ include(GoogleTest)
 set(emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
 string(REPLACE ";" "|" emulator_words "${emulator}")
 
+# Every test source in the tree is in a list of cmake/sources.cmake, which
+# the test programs are built from: a test file left out of them would
+# never run and never fail.
+add_test(NAME every_test_source_is_built
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+    "-DBUILT=${HOURGATE_UNIT_TEST_SOURCES};${HOURGATE_POSIX_UNIT_TEST_SOURCES};${HOURGATE_WIN32_UNIT_TEST_SOURCES};${HOURGATE_BLACKBOX_TEST_SOURCES}"
+    -P ${PROJECT_SOURCE_DIR}/cmake/check_test_sources.cmake)
+
 # By concern: the unit tests beside their code, then the Windows build's
 # checks under Wine, or the built binary run as a process and the packages.
 include(${CMAKE_CURRENT_LIST_DIR}/tests_unit.cmake)

@@ -4,8 +4,7 @@
 # CMAKE_CROSSCOMPILING_EMULATOR.
 
 # End-to-end: the shipped binary, run as a separate process.
-add_executable(hourgate_e2e_tests
-  tests/e2e_test.cc tests/failure_test.cc tests/hostile_test.cc tests/process.cc)
+add_executable(hourgate_e2e_tests ${HOURGATE_BLACKBOX_TEST_SOURCES})
 target_link_libraries(hourgate_e2e_tests PRIVATE ${HOURGATE_TEST_PLATFORM} GTest::gtest_main util)
 target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_BINARY="$<TARGET_FILE:hourgate>"
   HOURGATE_TAIL_TABLE="${PROJECT_SOURCE_DIR}/tests/tail_table.txt"
