@@ -15,7 +15,15 @@ constexpr size_t kFieldSize = 2;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsDecimalBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+      return true;
+    default:
+      return false;
+  }
 }
 
 struct Number {
