@@ -10,14 +10,15 @@ else()
       ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} "${emulator_line}"
       ${HOURGATE_LIBC})
 endif()
-set_tests_properties(install_and_package PROPERTIES SKIP_RETURN_CODE 77)
+# Every test here builds the program again, or packs and lints it: minutes
+# in all, so each carries the label packaging, and `ctest -LE packaging`
+# is the quick loop without them.
+set_tests_properties(install_and_package PROPERTIES SKIP_RETURN_CODE 77 LABELS packaging)
 
 # The source release builds and tests on its own, from a new folder, with
 # the README's commands: a native build, checked once, by the native suite.
 # The release tarball is made once, by source_tarball, and the three that
-# build from it only read it, so they run side by side. All four, nested
-# builds of minutes, carry the label packaging: `ctest -LE packaging` is
-# the quick loop without them.
+# build from it only read it, so they run side by side.
 if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
   add_test(NAME source_tarball
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/source_tarball.sh ${CMAKE_BINARY_DIR}
@@ -45,7 +46,8 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
   # tests included, without running anything it built.
   add_test(NAME cross_build_without_emulator
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/cross_build_test.sh ${PROJECT_SOURCE_DIR})
-  set_tests_properties(cross_build_without_emulator PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+  set_tests_properties(cross_build_without_emulator PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900
+    LABELS packaging)
 endif()
 
 # With clang the packages are still stripped, by the target's GNU strip
@@ -53,7 +55,7 @@ endif()
 if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
   add_test(NAME clang_package COMMAND bash ${PROJECT_SOURCE_DIR}/tests/clang_package_test.sh
     ${PROJECT_SOURCE_DIR})
-  set_tests_properties(clang_package PROPERTIES SKIP_RETURN_CODE 77)
+  set_tests_properties(clang_package PROPERTIES SKIP_RETURN_CODE 77 LABELS packaging)
 endif()
 
 # The release tarball of the musl build.
@@ -61,5 +63,5 @@ if(HOURGATE_MUSL)
   add_test(NAME release_tarball
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/release_test.sh ${CMAKE_BINARY_DIR}
       ${PROJECT_SOURCE_DIR} ${HOURGATE_RELEASE_NAME} "${emulator_line}")
-  set_tests_properties(release_tarball PROPERTIES TIMEOUT 600)
+  set_tests_properties(release_tarball PROPERTIES TIMEOUT 600 LABELS packaging)
 endif()
