@@ -60,6 +60,13 @@ add_test(NAME dos_core_is_freestanding
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/freestanding_test.sh ${CMAKE_NM}
     $<TARGET_FILE:hourgate_dos_core>)
 
+# The free memory the DOS documents ask for is what the start-up demands
+# of the built program (its map's _end and 8 KB of stack).
+add_test(NAME dos_memory_figure
+  COMMAND ${CMAKE_COMMAND} -DMAP=${CMAKE_BINARY_DIR}/HOURGATE.map
+    "-DDOCUMENTS=${PROJECT_SOURCE_DIR}/packaging/dos/README.TXT;${PROJECT_SOURCE_DIR}/packaging/dos/HOURGATE.TXT"
+    -P ${PROJECT_SOURCE_DIR}/cmake/check_dos_memory.cmake)
+
 # The Linux binary, built for the host from the same sources: the DOS
 # tests compare HOURGATE.COM's bytes and codes with its own.
 include(ExternalProject)

@@ -1,0 +1,35 @@
+# The memory the DOS documents ask for is what HOURGATE.COM's start-up
+# demands: the start-up code refuses ("Not enough memory") a block that
+# cannot hold everything up to the end of the BSS (`_end`, offsets from
+# the program segment prefix) and 8 KB of stack above it. Each document's
+# "N KB of free memory" must be that need rounded up to a whole KB: never
+# less (the figure would be false), never more (it would ask for memory a
+# user may not have, or hide a program that grew).
+#   cmake -DMAP=HOURGATE.map -DDOCUMENTS=a;b -P check_dos_memory.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT MAP OR NOT DOCUMENTS)
+  message(FATAL_ERROR "check_dos_memory.cmake needs MAP and DOCUMENTS")
+endif()
+file(STRINGS "${MAP}" end_lines REGEX "^ +0x[0-9a-fA-F]+ +_end = \\.")
+list(LENGTH end_lines count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "no one _end in ${MAP}: ${end_lines}")
+endif()
+string(REGEX REPLACE "^ +(0x[0-9a-fA-F]+) .*" "\\1" end "${end_lines}")
+math(EXPR need "${end} + 0x2000")
+math(EXPR need_kb "(${need} + 1023) / 1024")
+foreach(document IN LISTS DOCUMENTS)
+  file(READ "${document}" text)
+  string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
+  string(REGEX MATCHALL "[0-9]+ KB of free memory" figures "${text}")
+  if(NOT figures)
+    message(FATAL_ERROR "${document} gives no \"N KB of free memory\"")
+  endif()
+  foreach(figure IN LISTS figures)
+    string(REGEX REPLACE " KB.*" "" kb "${figure}")
+    if(NOT kb EQUAL need_kb)
+      message(FATAL_ERROR "${document} asks for ${kb} KB of free memory; HOURGATE.COM needs ${need} bytes (_end ${end} and 8 KB of stack), ${need_kb} KB")
+    endif()
+  endforeach()
+endforeach()
+message(STATUS "HOURGATE.COM needs ${need} bytes, ${need_kb} KB, as the documents say")
