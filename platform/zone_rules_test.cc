@@ -514,6 +514,13 @@ TEST(WallClockByRule, AgreesWithTheCLibrary) {
       "CCC-4:15:30DDD-5,59/0,299/167",         // zero-based n, 167 hours
       "EEE2FFF,J1/0,J31/0",
       "GGG+2HHH+1,M2.5.0,M12.5.6/12",
+      // Weeks 1 to 4 of January, February and December.
+      "JJJ4KKK,M1.1.0,M12.4.6",
+      "LLL-3MMM,M2.2.3/1,M12.3.1",
+      "NNN5OOO,M12.1.0,M1.4.4",
+      "PPP-1QQQ,M1.2.1,M2.3.5",
+      "RRR2SSS,M2.1.6,M12.2.2",
+      "TTT-2UUU,M1.3.2,M2.4.0",
   };
   std::mt19937_64 random(20261225);
   for (const char* rule : rules) {
