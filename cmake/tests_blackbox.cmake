@@ -46,6 +46,12 @@ add_dependencies(hourgate_e2e_tests hourgate_clock_fails)
 # way to run the target's programs while it builds.
 gtest_discover_tests(hourgate_e2e_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
+# Without a terminal device the tests that need one are skipped, with the
+# reason.
+add_test(NAME tests_without_a_terminal_skip
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/no_terminal_test.sh
+    ${emulator} $<TARGET_FILE:hourgate_e2e_tests>)
+
 # The zone is read by the program itself, never by the C library.
 add_test(NAME zone_read_by_the_program
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/own_zone_test.sh ${CMAKE_NM}

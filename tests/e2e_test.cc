@@ -168,6 +168,7 @@ TEST(EndToEnd, OutputFaultsNeverChangeTheReturnCode) {
 // Redirected output is laid out for 80 columns whatever terminal standard
 // error shows: 10 + 38 bytes fit 80 columns, not 40.
 TEST(EndToEnd, RedirectedOutputIsLaidOutForEightyColumns) {
+  SKIP_WITHOUT_A_TERMINAL();
   const std::string odd = "ERROR!!!  An odd number of times were entered...";
   for (const int columns : {0, 40, 132}) {
     const RunResult r = RunProgram(kProgram, {.args = {"08:00"},
@@ -188,6 +189,7 @@ const std::string kBrightWhite = "\x1b[0;97;40m";
 const std::string kReset = "\x1b[0m";
 
 TEST(EndToEnd, TerminalGetsColourOnlyOnChangeGlyphsAndAReset) {
+  SKIP_WITHOUT_A_TERMINAL();
   RunResult r = RunProgram(kProgram, {.args = {"08:00", "17:00", "/D"},
                                       .env = {TzAt(12, 0, 0), "TERM=xterm"},
                                       .stdout_to = Stdout::kTerminal});
@@ -216,6 +218,7 @@ TEST(EndToEnd, TerminalGetsColourOnlyOnChangeGlyphsAndAReset) {
 // ESC only in the program's own colours; printable ASCII as it is, and a
 // stand-in for everything else. The first variable that is set decides.
 TEST(EndToEnd, EightBitTerminalGetsNoControlOfTheTokens) {
+  SKIP_WITHOUT_A_TERMINAL();
   const std::string token = "\x1b[2J\xbe" "2J\x9b\x90\xbc\xff\x01";
   struct Case {
     std::vector<std::string> env;
@@ -261,6 +264,7 @@ TEST(EndToEnd, EightBitTerminalGetsNoControlOfTheTokens) {
 }
 
 TEST(EndToEnd, TerminalWithoutColourWhenAskedOrDumb) {
+  SKIP_WITHOUT_A_TERMINAL();
   for (const char* setting : {"NO_COLOR=1", "TERM=dumb"}) {
     const RunResult r = RunProgram(kProgram, {.args = {"08:00", "17:00", "/D"},
                                               .env = {TzAt(12, 0, 0), setting},
@@ -277,6 +281,7 @@ TEST(EndToEnd, TerminalWithoutColourWhenAskedOrDumb) {
 // A terminal wraps the usage lines at its own width; one that reports no
 // width (0 columns) is laid out for 80, as redirected output is.
 TEST(EndToEnd, TerminalWrapsTheUsageLinesAtItsWidthOr80) {
+  SKIP_WITHOUT_A_TERMINAL();
   for (const int columns : {40, 0, 132}) {
     const size_t width = columns > 0 ? columns : 80;
     const RunResult r = RunProgram(kProgram, {.args = {},

@@ -95,6 +95,7 @@ TEST(Failure, EveryByteValueLandsUnchangedWhenRedirected) {
 }
 
 TEST(Failure, EveryByteValueShowsAsAGlyphOnATerminal) {
+  SKIP_WITHOUT_A_TERMINAL();
   const std::string token = EveryTokenByte();
   const RunResult r = RunProgram(kProgram, {.args = {"08:00", token},
                                             .env = {TzAt(12, 0, 0), "TERM=xterm",

@@ -139,8 +139,9 @@ TEST(Hostile, FileSizeLimitFailsTheWriteNotTheCode) {
 }
 
 TEST(Hostile, SignalsTheCallerIgnoresStayIgnored) {
+  SKIP_WITHOUT_A_TERMINAL();
   const std::vector<int> ignored = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
-  TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv, ignored);
+  TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv, {.ignored_signals = ignored});
   ASSERT_TRUE(run.WaitUntilBlocked());
   for (const int s : ignored) ASSERT_EQ(kill(run.pid(), s), 0);
   std::string out;
@@ -156,10 +157,11 @@ TEST(Hostile, SignalsTheCallerIgnoresStayIgnored) {
 // The terminal takes nothing more, and nobody reads: each ending signal
 // still ends the run at once, by that signal.
 TEST(Hostile, EndingSignalsEndARunBlockedOnAStalledTerminal) {
+  SKIP_WITHOUT_A_TERMINAL();
   for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
     ASSERT_TRUE(run.WaitUntilBlocked());
-    run.StallOutput();
+    ASSERT_TRUE(run.StallOutput());
     ASSERT_EQ(kill(run.pid(), s), 0);
     const std::optional<int> status = run.WaitForEnd(20000);
     ASSERT_TRUE(status.has_value()) << "still running after signal " << s;
@@ -171,6 +173,7 @@ TEST(Hostile, EndingSignalsEndARunBlockedOnAStalledTerminal) {
 // Ctrl-Z: the colours go back before the stop, and the run's colour comes
 // again when it continues.
 TEST(Hostile, StopPutsTheColoursBackAndContinuingSetsThemAgain) {
+  SKIP_WITHOUT_A_TERMINAL();
   TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
   ASSERT_TRUE(run.WaitUntilBlocked());
   ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
@@ -196,6 +199,7 @@ TEST(Hostile, StopPutsTheColoursBackAndContinuingSetsThemAgain) {
 
 // An ending signal that finds room on the terminal puts the colours back.
 TEST(Hostile, EndingSignalWithRoomOnTheTerminalPutsTheColoursBack) {
+  SKIP_WITHOUT_A_TERMINAL();
   TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
   ASSERT_TRUE(run.WaitUntilBlocked());
   ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
@@ -212,25 +216,148 @@ TEST(Hostile, EndingSignalWithRoomOnTheTerminalPutsTheColoursBack) {
   EXPECT_LT(out.size(), kLongToken.size()) << "the run ended before the signal";
 }
 
-// Every signal whose default ends a process, not only the four usual ones,
-// puts the colours back and ends the run by that signal.
-TEST(Hostile, EveryEndingSignalPutsTheColoursBack) {
-  std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM, SIGIO, SIGRTMIN + 2};
+// Holds the run by SIGSTOP, which no handler sees, empties the terminal,
+// then sends s and continues the run: s is the first thing the run takes,
+// with its colour showing and room on the terminal. What the terminal got,
+// and the wait status.
+int EndWithRoomOnTheTerminal(TerminalRun& run, int s, std::string& out) {
+  EXPECT_EQ(kill(run.pid(), SIGSTOP), 0);
+  out += run.DrainUntilStopped(20000);
+  EXPECT_TRUE(run.Stopped()) << s;
+  EXPECT_EQ(kill(run.pid(), s), 0) << s << ": " << strerror(errno);
+  EXPECT_EQ(kill(run.pid(), SIGCONT), 0) << s << ": " << strerror(errno);
+  return run.DrainToEnd(out);
+}
+
+std::vector<int> EndingSignals() {
+  std::vector<int> all = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+                          SIGALRM, SIGPROF, SIGVTALRM, SIGIO,   SIGXCPU, SIGRTMIN + 2};
+#ifdef SIGPWR
+  all.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  all.push_back(SIGSTKFLT);
+#endif
   // qemu-user keeps the last real-time signal for itself: a guest can
   // neither send nor take it.
-  if (*kNoRealStop == '\0') signals.push_back(SIGRTMAX);
-  for (const int s : signals) {
+  if (*kNoRealStop == '\0') all.push_back(SIGRTMAX);
+  return all;
+}
+
+// Every signal whose default ends a process, not only the four usual ones,
+// taken while the run's colour shows: its handler puts the colours back
+// and ends the run by that signal (left at its default, the signal would
+// end it with the colour still set).
+TEST(Hostile, EveryEndingSignalPutsTheColoursBack) {
+  SKIP_WITHOUT_A_TERMINAL();
+  for (const int s : EndingSignals()) {
     TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
-    ASSERT_TRUE(run.WaitUntilBlocked());
-    ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
-    std::string out = run.DrainUntilStopped(20000);
-    ASSERT_TRUE(run.Stopped()) << s;
-    ASSERT_EQ(kill(run.pid(), s), 0) << s << ": " << strerror(errno);
-    ASSERT_EQ(kill(run.pid(), SIGCONT), 0) << s << ": " << strerror(errno);
-    const int status = run.DrainToEnd(out);
+    ASSERT_TRUE(run.WaitUntilBlocked()) << s;
+    std::string out;
+    const int status = EndWithRoomOnTheTerminal(run, s, out);
     ASSERT_TRUE(WIFSIGNALED(status)) << s << ": " << status;
     EXPECT_EQ(WTERMSIG(status), s);
-    EXPECT_TRUE(out.ends_with(kReset)) << s << ": " << out.substr(0, 40);
+    ASSERT_TRUE(out.starts_with(kBrightWhite)) << s;
+    EXPECT_TRUE(out.ends_with(kReset)) << s << ": " << out.substr(out.size() - 20);
+    EXPECT_LT(std::count(out.begin(), out.end(), 'K'), kLongToken.size()) << s;
+  }
+}
+
+// In the background of a terminal with TOSTOP, a run that ignores or
+// blocks SIGTTOU is let write (the kernel stops only a writer that takes
+// SIGTTOU), so its handlers put the colours back as in the foreground.
+TEST(Hostile, BackgroundRunTakingNoSigttouPutsTheColoursBack) {
+  SKIP_WITHOUT_A_TERMINAL();
+  for (const bool ignored : {true, false}) {
+    const char* what = ignored ? "SIGTTOU ignored" : "SIGTTOU blocked";
+    TerminalOptions options{.tostop = true};
+    (ignored ? options.ignored_signals : options.blocked_signals) = {SIGTTOU};
+    TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv, options);
+    ASSERT_TRUE(run.WaitUntilBlocked()) << what << ": the background write stopped the run";
+    std::string out;
+    const int status = EndWithRoomOnTheTerminal(run, SIGTERM, out);
+    ASSERT_TRUE(WIFSIGNALED(status)) << what << ": " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM) << what;
+    EXPECT_TRUE(out.ends_with(kReset)) << what << ": " << out.substr(out.size() - 20);
+  }
+}
+
+// The signal numbers blocked in /proc/PID/status (SigBlk), as the kernel
+// holds them.
+std::optional<uint64_t> KernelBlockedSignals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigBlk:")) return std::stoull(line.substr(7), nullptr, 16);
+  }
+  return std::nullopt;
+}
+
+// Signals that the caller blocked stay blocked, those the C library keeps
+// for itself too (33 and 34 lie below musl's SIGRTMIN, and musl's first
+// sigaction unblocks them): sent to the run, they wait, and the run ends
+// as it would have, on its own.
+TEST(Hostile, SignalsTheCallerBlocksStayBlocked) {
+  SKIP_WITHOUT_A_TERMINAL();
+  const std::vector<int> blocked = {SIGTERM, SIGUSR1, 33, 34, 40};
+  TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv, {.blocked_signals = blocked});
+  ASSERT_TRUE(run.WaitUntilBlocked());
+  // An emulator keeps the guest's mask itself; the kernel holds its own.
+  if (*kNoRealStop == '\0') {
+    const std::optional<uint64_t> mask = KernelBlockedSignals(run.pid());
+    ASSERT_TRUE(mask.has_value()) << "no SigBlk in /proc/" << run.pid() << "/status";
+    for (const int s : blocked) {
+      EXPECT_TRUE(*mask >> (s - 1) & 1) << "signal " << s << " was unblocked";
+    }
+  }
+  for (const int s : blocked) ASSERT_EQ(kill(run.pid(), s), 0) << s;
+  std::string out;
+  const int status = run.DrainToEnd(out);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(out.ends_with(kReset));
+  EXPECT_EQ(std::count(out.begin(), out.end(), 'K'), kLongToken.size()) << "the output was cut";
+}
+
+// With no descriptor to spare (ulimit -n 0) poll cannot run at all, and
+// the terminal takes nothing more: full, stalled by Ctrl-S, or suspended
+// by tcflow(TCOOFF). No handler's write waits on it: an ending signal ends
+// the run, and so does a second one sent at once; Ctrl-Z stops it, and
+// from the stop SIGTERM ends it as it is continued.
+TEST(Hostile, HandlersNeverWaitOnAStalledTerminalWithNoDescriptorFree) {
+  if (*kNoDescriptorLimit != '\0') GTEST_SKIP() << kNoDescriptorLimit;
+  SKIP_WITHOUT_A_TERMINAL();
+  enum class Stall { kFull, kCtrlS, kTcooff };
+  struct Case {
+    const char* what;
+    Stall stall;
+  };
+  const Case stalls[] = {{"a full terminal", Stall::kFull},
+                         {"Ctrl-S", Stall::kCtrlS},
+                         {"TCOOFF", Stall::kTcooff}};
+  const TerminalOptions no_descriptor{.limits = {{RLIMIT_NOFILE, 0}}};
+  for (const Case& c : stalls) {
+    for (const std::vector<int>& sent : std::vector<std::vector<int>>{
+             {SIGTERM}, {SIGTERM, SIGTERM}, {SIGINT}, {SIGTSTP}}) {
+      const std::string what = std::string(c.what) + ", signal " + std::to_string(sent[0]) +
+                               (sent.size() > 1 ? " twice" : "");
+      TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv, no_descriptor);
+      ASSERT_TRUE(run.WaitUntilBlocked()) << what;
+      if (c.stall == Stall::kCtrlS) {
+        ASSERT_TRUE(run.StallOutput()) << what;
+      } else if (c.stall == Stall::kTcooff) {
+        ASSERT_TRUE(run.SuspendOutput()) << what;
+      }
+      for (const int s : sent) ASSERT_EQ(kill(run.pid(), s), 0) << what;
+      if (sent[0] == SIGTSTP) {
+        ASSERT_EQ(run.NextStopSignal(20000), SIGTSTP) << what << ": the run never stopped";
+        ASSERT_EQ(kill(run.pid(), SIGTERM), 0) << what;
+        ASSERT_EQ(kill(run.pid(), SIGCONT), 0) << what;
+      }
+      const std::optional<int> status = run.WaitForEnd(20000);
+      ASSERT_TRUE(status.has_value()) << what << ": still running";
+      ASSERT_TRUE(WIFSIGNALED(*status)) << what << ": " << *status;
+      EXPECT_EQ(WTERMSIG(*status), sent[0] == SIGTSTP ? SIGTERM : sent[0]) << what;
+    }
   }
 }
 
@@ -242,6 +369,7 @@ TEST(Hostile, EveryEndingSignalPutsTheColoursBack) {
 // is the real binary under whatever order the kernel picks, with the
 // verdict of every run asserted.
 TEST(Hostile, InterruptThenStopLeavesTheColoursBack) {
+  SKIP_WITHOUT_A_TERMINAL();
   for (int i = 0; i < 10; ++i) {
     TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
     ASSERT_TRUE(run.WaitUntilBlocked());
@@ -304,6 +432,7 @@ bool CanSeeSystemCalls(pid_t pid) {
 // tried again.
 TEST(Hostile, EndingSignalWinsOverAStopOnAStalledTerminal) {
   if (*kNoRealStop != '\0') GTEST_SKIP() << kNoRealStop;
+  SKIP_WITHOUT_A_TERMINAL();
   for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGRTMAX}) {
     int conclusive = 0;
     for (int attempt = 0; attempt < 20 && conclusive < 3; ++attempt) {
@@ -312,7 +441,7 @@ TEST(Hostile, EndingSignalWinsOverAStopOnAStalledTerminal) {
       if (!CanSeeSystemCalls(run.pid())) {
         GTEST_SKIP() << "/proc/PID/syscall cannot be read here, so the stop's wait cannot be seen";
       }
-      run.StallOutput();
+      ASSERT_TRUE(run.StallOutput());
       const auto stop_sent = std::chrono::steady_clock::now();
       const auto in_time = stop_sent + std::chrono::milliseconds(150);
       ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
@@ -335,6 +464,7 @@ TEST(Hostile, EndingSignalWinsOverAStopOnAStalledTerminal) {
 // would not stop it: it runs on to its end.
 TEST(Hostile, StopInAnOrphanedProcessGroupIsDiscarded) {
   if (*kNoRealStop != '\0') GTEST_SKIP() << kNoRealStop;
+  SKIP_WITHOUT_A_TERMINAL();
   int master = -1, terminal = -1;
   winsize size{};
   size.ws_row = 24;
@@ -409,6 +539,7 @@ TEST(Hostile, StopInAnOrphanedProcessGroupIsDiscarded) {
 // may handle them, so they end a coloured run without the reset, as the
 // README says; they still end it at once, by that signal.
 TEST(Hostile, SignalsOfTheCLibraryEndTheRunAtOnce) {
+  SKIP_WITHOUT_A_TERMINAL();
   ASSERT_GT(SIGRTMIN, 32) << "the C library keeps no signal of its own: the README is wrong";
   // GNU make starts its commands with these two ignored (a package build
   // runs the suite so), an ignored signal stays ignored across exec, and
@@ -436,8 +567,9 @@ TEST(Hostile, SignalsOfTheCLibraryEndTheRunAtOnce) {
 // write; ended from there (kill, then continue, as a shell's kill of a
 // stopped job does), it must not stop again on its own reset.
 TEST(Hostile, BackgroundRunEndsAtOnceWithoutStoppingOnItsReset) {
+  SKIP_WITHOUT_A_TERMINAL();
   for (const int s : {SIGTERM, SIGINT, SIGHUP}) {
-    TerminalRun run(kProgram, {"00:00", "23:59", "/D"}, kTerminalEnv, {}, /*tostop=*/true);
+    TerminalRun run(kProgram, {"00:00", "23:59", "/D"}, kTerminalEnv, {.tostop = true});
     for (int waited = 0; waited < 20000 && !run.Stopped(); waited += 20) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -472,7 +604,9 @@ TEST(Hostile, ZonesThatAreNoFilesNeverHangOrReadInput) {
       {"the terminal", {"TZ=:/dev/tty"}, Stdout::kTerminal},
       {"a folder", {"TZ=:" + scratch.path()}, Stdout::kFile},
   };
+  const std::string no_terminal = NoTerminalDevice();
   for (const ZoneCase& c : cases) {
+    if (c.stdout_to == Stdout::kTerminal && !no_terminal.empty()) continue;
     const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(),
                                               .env = c.env,
                                               .stdout_to = c.stdout_to,
@@ -484,7 +618,7 @@ TEST(Hostile, ZonesThatAreNoFilesNeverHangOrReadInput) {
     EXPECT_NE(r.out.find(kNoClock), std::string::npos) << c.what << ": " << r.out.substr(0, 60);
     EXPECT_EQ(r.stdin_left, "script input\n") << c.what;
     EXPECT_EQ(r.err, "") << c.what;
-  }
+  }  if (!no_terminal.empty()) GTEST_SKIP() << "the terminal's case: " << no_terminal;
 }
 
 // A zone file last changed past 2038 is read like any other: the zone

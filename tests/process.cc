@@ -16,8 +16,10 @@
 #include <unistd.h>
 
 #include <poll.h>
+#include <sys/syscall.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -96,6 +98,37 @@ bool WaitUntil(pid_t pid, int& status, long long deadline) {
   }
 }
 
+// Whether the test asked for every terminal to fail, as in a chroot
+// without devpts.
+bool TerminalsRefused() {
+  const char* refuse = getenv("HOURGATE_TEST_NO_TERMINAL");
+  return refuse != nullptr && std::string(refuse) == "1";
+}
+
+int OpenTerminal(int* master, int* terminal, const winsize* size) {
+  if (TerminalsRefused()) {
+    errno = ENOENT;  // what openpty meets where /dev/ptmx leads nowhere
+    return -1;
+  }
+  return openpty(master, terminal, nullptr, nullptr, size);
+}
+
+pid_t ForkOnTerminal(int* master, const termios* modes, const winsize* size) {
+  if (TerminalsRefused()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return forkpty(master, nullptr, modes, size);
+}
+
+// Blocks the signals through the system call itself, since the C library
+// refuses to block those it keeps for itself.
+void BlockSignals(const std::vector<int>& signals) {
+  uint64_t set = 0;
+  for (const int s : signals) set |= uint64_t{1} << (s - 1);
+  syscall(SYS_rt_sigprocmask, SIG_BLOCK, &set, nullptr, sizeof set);
+}
+
 struct Argv {
   std::vector<std::string> strings;
   std::vector<char*> pointers;
@@ -107,6 +140,17 @@ struct Argv {
 };
 
 }  // namespace
+
+std::string NoTerminalDevice() {
+  int master = -1, terminal = -1;
+  if (OpenTerminal(&master, &terminal, nullptr) != 0) {
+    return std::string("no terminal device can be opened here (openpty: ") + strerror(errno) +
+           "), as in a chroot without devpts";
+  }
+  close(master);
+  close(terminal);
+  return "";
+}
 
 RunResult RunProgram(const std::string& path, const RunOptions& options) {
   std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
@@ -139,7 +183,10 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
     winsize size{};
     size.ws_row = 24;
     size.ws_col = static_cast<unsigned short>(options.stderr_terminal_columns);
-    if (openpty(&err_master, &err_slave, nullptr, nullptr, &size) != 0) return {};
+    if (OpenTerminal(&err_master, &err_slave, &size) != 0) {
+      ADD_FAILURE() << "no terminal for standard error: " << NoTerminalDevice();
+      return {};
+    }
   }
   int master = -1;
   pid_t pid;
@@ -151,7 +198,11 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
     // CR LF on the way).
     termios raw{};
     cfmakeraw(&raw);
-    pid = forkpty(&master, nullptr, &raw, &size);
+    pid = ForkOnTerminal(&master, &raw, &size);
+    if (pid < 0) {
+      ADD_FAILURE() << "no terminal for standard output: " << NoTerminalDevice();
+      return {};
+    }
   } else {
     pid = fork();
   }
@@ -222,8 +273,7 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
 }
 
 TerminalRun::TerminalRun(const std::string& path, const std::vector<std::string>& args,
-                         const std::vector<std::string>& env,
-                         const std::vector<int>& ignored_signals, bool tostop) {
+                         const std::vector<std::string>& env, const TerminalOptions& options) {
   std::vector<std::string> all = CommandFor(path);
   all.insert(all.end(), args.begin(), args.end());
   Argv argv(all), envp(env);
@@ -237,21 +287,37 @@ TerminalRun::TerminalRun(const std::string& path, const std::vector<std::string>
   raw.c_iflag |= IXON;  // Ctrl-S and Ctrl-Q stop and start the output
   raw.c_cc[VSTOP] = 0x13;
   raw.c_cc[VSTART] = 0x11;
-  if (tostop) raw.c_lflag |= TOSTOP;
-  parent_ = forkpty(&master_, nullptr, &raw, &size);
+  if (options.tostop) raw.c_lflag |= TOSTOP;
+  parent_ = ForkOnTerminal(&master_, &raw, &size);
+  if (parent_ < 0) {
+    ADD_FAILURE() << "no terminal for the run: " << NoTerminalDevice();
+    close(status_fds[0]);
+    close(status_fds[1]);
+    close(pid_fds[0]);
+    close(pid_fds[1]);
+    pid_ = 0x7fffffff;
+    return;
+  }
   if (parent_ == 0) {
     close(status_fds[0]);
     close(pid_fds[0]);
     const pid_t child = fork();
     if (child == 0) {
       setpgid(0, 0);
-      for (const int s : ignored_signals) signal(s, SIG_IGN);
+      for (const int s : options.ignored_signals) signal(s, SIG_IGN);
+      BlockSignals(options.blocked_signals);
       // hourgate writes nothing there; an emulator's own report of a signal
       // must not block on the stalled terminal.
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 2);
       const rlimit no_core{0, 0};  // SIGQUIT ends it without a core file
       setrlimit(RLIMIT_CORE, &no_core);
+      // A descriptor limit then leaves it the three a script's would have.
+      for (int fd = 3; fd < 1024; ++fd) close(fd);
+      for (const auto& [resource, value] : options.limits) {
+        const rlimit limit{value, value};
+        setrlimit(resource, &limit);
+      }
       execve(argv.get()[0], argv.get(), envp.get());
       _exit(127);
     }
@@ -274,12 +340,17 @@ TerminalRun::TerminalRun(const std::string& path, const std::vector<std::string>
   if (read(pid_fds[0], &pid_, sizeof pid_) != sizeof pid_ || pid_ <= 0) pid_ = 0x7fffffff;
   close(pid_fds[0]);
   status_pipe_ = status_fds[0];
+  terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
 TerminalRun::~TerminalRun() {
   if (!status_ && pid_ > 0) kill(pid_, SIGKILL);
   const ssize_t put = write(master_, "\x11", 1);  // the output flows again
   (void)put;
+  if (terminal_ >= 0) {
+    tcflow(terminal_, TCOON);
+    close(terminal_);  // else the terminal never ends for the reader below
+  }
   if (parent_ > 0) {
     int status = 0;
     // Reading lets the parent's last writes through, should any block.
@@ -292,17 +363,31 @@ TerminalRun::~TerminalRun() {
 }
 
 bool TerminalRun::WaitUntilBlocked() {
-  pollfd ready{master_, POLLIN, 0};
-  if (poll(&ready, 1, 20000) != 1) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return true;
+  if (terminal_ < 0) return false;
+  const long long deadline = NowMs() + 20000;
+  while (NowMs() < deadline) {
+    // The terminal takes no more (no room for the program's next bytes),
+    // and the program sleeps: in its write, the one place a run waits on
+    // a terminal with no handler running.
+    pollfd room{terminal_, POLLOUT, 0};
+    if (poll(&room, 1, 0) == 0 && State() == 'S') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
-void TerminalRun::StallOutput() {
-  const ssize_t put = write(master_, "\x13", 1);
-  (void)put;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+bool TerminalRun::StallOutput() {
+  // The terminal reads what is typed in order: once the byte after the
+  // Ctrl-S can be read on the program's side, the Ctrl-S has been taken.
+  // The program never reads it; the test takes it back.
+  if (terminal_ < 0 || write(master_, "\x13p", 2) != 2) return false;
+  pollfd typed{terminal_, POLLIN, 0};
+  if (poll(&typed, 1, 20000) != 1) return false;
+  char probe = 0;
+  return read(terminal_, &probe, 1) == 1 && probe == 'p';
 }
+
+bool TerminalRun::SuspendOutput() { return terminal_ >= 0 && tcflow(terminal_, TCOOFF) == 0; }
 
 std::string TerminalRun::Drain(int quiet_ms) {
   std::string data;
@@ -327,13 +412,15 @@ std::string TerminalRun::DrainUntilStopped(int limit_ms) {
   return data;
 }
 
-bool TerminalRun::Stopped() const {
+bool TerminalRun::Stopped() const { return State() == 'T'; }
+
+char TerminalRun::State() const {
   std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
   std::string line;
   std::getline(stat, line);
   const size_t close_paren = line.rfind(')');
-  return close_paren != std::string::npos && close_paren + 2 < line.size() &&
-         line[close_paren + 2] == 'T';
+  if (close_paren == std::string::npos || close_paren + 2 >= line.size()) return 0;
+  return line[close_paren + 2];
 }
 
 // Reads the parent's reports until the end, or until a stop when

@@ -43,6 +43,28 @@ struct RunOptions {
 
 RunResult RunProgram(const std::string& path, const RunOptions& options);
 
+// Why no terminal can be had here (openpty fails, as in a chroot without
+// devpts), or empty when one can. HOURGATE_TEST_NO_TERMINAL=1 in the test's
+// environment makes every terminal fail so, to test the skip itself.
+std::string NoTerminalDevice();
+
+// Skips the current test, with the reason, where no terminal can be had.
+#define SKIP_WITHOUT_A_TERMINAL()                                                 \
+  do {                                                                            \
+    if (const std::string why = ::hourgate::test::NoTerminalDevice(); !why.empty()) \
+      GTEST_SKIP() << why;                                                        \
+  } while (false)
+
+// How TerminalRun starts the program, besides its words and environment.
+struct TerminalOptions {
+  std::vector<int> ignored_signals = {};  // SIG_IGN when the program starts
+  // Blocked when the program starts; any signal, also those the C library
+  // keeps for itself (set through the system call).
+  std::vector<int> blocked_signals = {};
+  bool tostop = false;  // a background write to the terminal stops the writer
+  std::vector<std::pair<int, rlim_t>> limits = {};  // setrlimit in the program
+};
+
 // The program on a terminal of its own that nobody reads until the test
 // says so, started as a job-control shell starts a job: in a process group
 // of its own, under a parent in the same session.
@@ -51,21 +73,27 @@ class TerminalRun {
   // The program runs in a process group of its own, in the background of
   // the terminal; with tostop, a write to the terminal stops it (SIGTTOU).
   TerminalRun(const std::string& path, const std::vector<std::string>& args,
-              const std::vector<std::string>& env,
-              const std::vector<int>& ignored_signals = {}, bool tostop = false);
+              const std::vector<std::string>& env, const TerminalOptions& options = {});
   ~TerminalRun();
 
   pid_t pid() const { return pid_; }
-  // Waits for the first bytes, then a little longer, so that the program
-  // has filled the terminal and blocks in its write.
+  // Waits until the program has filled the terminal (it takes no more
+  // bytes) and sleeps, blocked in its write; false after 20 s without.
   bool WaitUntilBlocked();
-  // Stops the terminal's output as Ctrl-S does: it takes no more bytes.
-  void StallOutput();
+  // Stops the terminal's output as Ctrl-S does, and returns once the
+  // terminal has taken the Ctrl-S (a byte typed after it has come through):
+  // it takes no more bytes. False when that was not seen within 20 s.
+  bool StallOutput();
+  // Stops the terminal's output as tcflow(TCOOFF) does, at once.
+  bool SuspendOutput();
   // Reads what the terminal holds until nothing comes for quiet_ms.
   std::string Drain(int quiet_ms = 100);
   // Reads until the program has stopped and nothing more comes.
   std::string DrainUntilStopped(int limit_ms = 20000);
   bool Stopped() const;
+  // The program's state as /proc/PID/stat shows it ('R', 'S', 'T', ...), or
+  // 0 when it cannot be read.
+  char State() const;
   // Waits up to limit_ms for the end without reading; the wait status, or
   // nothing when the program is still running.
   std::optional<int> WaitForEnd(int limit_ms);
@@ -77,6 +105,7 @@ class TerminalRun {
 
  private:
   int master_ = -1;
+  int terminal_ = -1;  // the program's side, kept to look at its state
   pid_t parent_ = -1;  // the session leader that waits for the program
   pid_t pid_ = -1;
   int status_pipe_ = -1;

@@ -2,7 +2,7 @@
 
 #include <errno.h>
 #include <poll.h>
-#include <sys/ioctl.h>
+#include <sys/select.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,20 +17,26 @@ void SleepMs(long ms) {
   }
 }
 
-// Whether the output can take a few bytes now. poll answers that; where
-// poll itself fails (under a descriptor limit of 0 no descriptor may be
-// polled), a terminal with an empty output queue (TIOCOUTQ, which needs no
-// descriptor slot) is taken to have room. That last answer can be wrong
-// for a pseudo-terminal whose reader has stalled, whose queue always reads
-// empty: there, and only there, the write may wait.
+// Whether the output can take a few bytes now, as poll answers it; where
+// poll cannot run (under a descriptor limit of 0 no descriptor may be
+// polled), select, which the limit does not bound, answers the same from
+// the same driver. When neither can tell, there is no room: a handler's
+// write must never wait on a terminal that has stalled.
 bool HasRoom(int fd) {
   pollfd want{fd, POLLOUT, 0};
   int ready;
   while ((ready = g_sys.poll(&want, 1, 0)) < 0 && errno == EINTR) {
   }
   if (ready >= 0) return ready == 1 && (want.revents & POLLOUT) != 0;
-  int queued = 0;
-  return g_sys.ioctl(fd, TIOCOUTQ, &queued) == 0 && queued == 0;
+  if (fd < 0 || fd >= FD_SETSIZE) return false;
+  fd_set writable;
+  do {
+    FD_ZERO(&writable);
+    FD_SET(fd, &writable);
+    timeval now{0, 0};
+    ready = g_sys.select(fd + 1, nullptr, &writable, nullptr, &now);
+  } while (ready < 0 && errno == EINTR);
+  return ready == 1 && FD_ISSET(fd, &writable);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/ioctl.h>
+#include <sys/select.h>
 
 #include <string>
 #include <vector>
@@ -35,8 +35,10 @@ struct FakeOutput {
   int poll_error = EINVAL;
   size_t next_poll = 0;
   std::vector<long long> sleeps_ms;
-  int queued = 0;  // what TIOCOUTQ reports
-  int ioctl_calls = 0;
+  // select, asked where poll fails: -1 fails (EINVAL), 0 no room, 1 room.
+  std::vector<int> select_answers;
+  size_t next_select = 0;
+  bool select_asked_only_to_write = true;
 };
 FakeOutput fake;
 
@@ -71,14 +73,20 @@ int FakeNanosleep(const timespec* pause, timespec*) {
   return 0;
 }
 
-int FakeIoctl(int, unsigned long request, void* argument) {
-  ++fake.ioctl_calls;
-  if (request != TIOCOUTQ) {
-    errno = ENOTTY;
+int FakeSelect(int count, fd_set* read, fd_set* write, fd_set* error, timeval* timeout) {
+  const size_t i = fake.next_select++;
+  if (read != nullptr || error != nullptr || write == nullptr || count != 2 ||
+      !FD_ISSET(1, write) || timeout == nullptr || timeout->tv_sec != 0 ||
+      timeout->tv_usec != 0) {
+    fake.select_asked_only_to_write = false;
+  }
+  const int answer = i < fake.select_answers.size() ? fake.select_answers[i] : -1;
+  if (answer < 0) {
+    errno = EINVAL;
     return -1;
   }
-  *static_cast<int*>(argument) = fake.queued;
-  return 0;
+  if (answer == 0) FD_ZERO(write);
+  return answer;
 }
 
 class OutputTest : public ::testing::Test {
@@ -88,7 +96,7 @@ class OutputTest : public ::testing::Test {
     g_sys.write = FakeWrite;
     g_sys.poll = FakePoll;
     g_sys.nanosleep = FakeNanosleep;
-    g_sys.ioctl = FakeIoctl;
+    g_sys.select = FakeSelect;
   }
   const SavedSystemCalls saved_;
 };
@@ -149,33 +157,41 @@ TEST_F(OutputTest, OtherFailuresDropTheRestAtOnce) {
 }
 
 // A signal handler's write: only when the output has room within the
-// wait, looked at every 10 ms of the wait.
+// wait, looked at every 10 ms of the wait. Where poll cannot run (no
+// descriptor may be polled), select tells; where neither can, there is no
+// room, so the write never waits on a stalled terminal.
 TEST_F(OutputTest, WriteIfRoomWritesOnlyWithRoomWithinTheWait) {
   struct Case {
     const char* what;
     int wait_ms;
     std::vector<int> polls;
-    int queued;
+    std::vector<int> selects;
     bool written;
     size_t sleeps;
   };
   const Case cases[] = {
-      {"room at once", 0, {1}, 0, true, 0},
-      {"no room, no wait", 0, {0}, 0, false, 0},
-      {"room after 30 ms", 200, {0, 0, 0, 1}, 0, true, 3},
-      {"never room in 200 ms", 200, std::vector<int>(30, 0), 0, false, 20},
-      {"poll fails, the terminal's queue empty", 0, {-1}, 0, true, 0},
-      {"poll fails, bytes queued", 200, std::vector<int>(30, -1), 12, false, 20},
+      {"room at once", 0, {1}, {}, true, 0},
+      {"no room, no wait", 0, {0}, {}, false, 0},
+      {"room after 30 ms", 200, {0, 0, 0, 1}, {}, true, 3},
+      {"never room in 200 ms", 200, std::vector<int>(30, 0), {}, false, 20},
+      {"poll fails, select sees room", 0, {-1}, {1}, true, 0},
+      {"poll fails, select sees room after 20 ms", 200, std::vector<int>(30, -1), {0, 0, 1},
+       true, 2},
+      {"poll fails, select sees no room", 0, {-1}, {0}, false, 0},
+      {"poll fails, never room in 200 ms", 200, std::vector<int>(30, -1),
+       std::vector<int>(30, 0), false, 20},
+      {"poll and select both fail", 200, std::vector<int>(30, -1), {}, false, 20},
   };
   for (const Case& c : cases) {
     fake = FakeOutput{};
     fake.poll_answers = c.polls;
-    fake.queued = c.queued;
+    fake.select_answers = c.selects;
     WriteIfRoom(1, kText.data(), kText.size(), c.wait_ms);
     EXPECT_EQ(fake.taken, c.written ? kText : "") << c.what;
     EXPECT_EQ(fake.sleeps_ms.size(), c.sleeps) << c.what;
     for (const long long ms : fake.sleeps_ms) EXPECT_EQ(ms, 10) << c.what;
     for (const int timeout : fake.poll_timeouts) EXPECT_EQ(timeout, 0) << c.what;
+    EXPECT_TRUE(fake.select_asked_only_to_write) << c.what;
   }
 }
 
@@ -185,7 +201,7 @@ TEST_F(OutputTest, WriteIfRoomAsksAgainAfterAnInterruptedPoll) {
   fake.poll_error = EINTR;
   WriteIfRoom(1, kText.data(), kText.size(), 0);
   EXPECT_EQ(fake.taken, kText);
-  EXPECT_EQ(fake.ioctl_calls, 0);
+  EXPECT_EQ(fake.next_select, 0u);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ volatile sig_atomic_t g_attribute = -1;  // the colour to set again on continuin
 // (known at run time). The program's own faults (SEGV, BUS, ILL, FPE,
 // ABRT, TRAP, SYS) keep their default, so a fault is never handled by
 // code of the faulted process. SIGPIPE and SIGXFSZ are blocked
-// (IgnoreOutputSignals). The signals between the kernel's first real-time
+// (BlockOutputSignals). The signals between the kernel's first real-time
 // signal and SIGRTMIN (32 and 33 with glibc) are the C library's own:
 // sigaction refuses them, so they end a run without the reset.
 constexpr int kEndingSignals[] = {
@@ -179,7 +179,7 @@ bool InheritedDefault(int signal_number) {
 
 }  // namespace
 
-void IgnoreOutputSignals() {
+void BlockOutputSignals() {
   // Blocked, the write fails with EPIPE or EFBIG and the signal waits,
   // harmless, until the process ends: one call for both.
   sigset_t output{};
@@ -190,6 +190,11 @@ void IgnoreOutputSignals() {
 }
 
 void GuardTerminalColours() {
+  // The mask as the kernel holds it: the C library's own sigprocmask
+  // leaves out the signals it keeps for itself.
+  sigset_t inherited;
+  sigemptyset(&inherited);
+  const bool mask_read = g_sys.kernel_sigprocmask(SIG_BLOCK, nullptr, &inherited) == 0;
   sigset_t blocked;
   g_sys.sigprocmask(SIG_BLOCK, nullptr, &blocked);
   auto guard_if_default = [&blocked](int s) {
@@ -202,11 +207,15 @@ void GuardTerminalColours() {
     if (IsGuarded(s)) Install(s, EndBySignal);
   }
   if (InheritedDefault(SIGTSTP)) Install(SIGTSTP, StopBySignal);
+  // musl's first sigaction that installs a handler unblocks 32 to 34, its
+  // own: what the caller blocked stays blocked, as under glibc. A
+  // single-threaded run never needs them.
+  if (mask_read) g_sys.kernel_sigprocmask(SIG_SETMASK, &inherited, nullptr);
 }
 
 void NoteTerminalColour(int attribute) {
   g_attribute = attribute;
-  if (attribute >= 0) g_coloured = 1;
+  g_coloured = attribute >= 0 ? 1 : 0;
 }
 
 }  // namespace hourgate

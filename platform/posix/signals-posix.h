@@ -8,7 +8,7 @@ namespace hourgate {
 
 // A reader that went away (SIGPIPE) or a file-size limit (SIGXFSZ) makes
 // the write fail instead of ending the process: both are blocked.
-void IgnoreOutputSignals();
+void BlockOutputSignals();
 
 // On a coloured terminal: every signal whose default ends the process and
 // that comes from outside (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1,
@@ -18,11 +18,14 @@ void IgnoreOutputSignals();
 // current colour again on continuing, unless an ending signal came
 // meanwhile, which always wins. The program's own faults keep their
 // default, and a signal that the caller ignores or blocks is left as it
-// was inherited.
+// was inherited: the mask is the caller's afterwards, also for the signals
+// a C library keeps for itself (musl's first sigaction unblocks them).
 void GuardTerminalColours();
 
-// The terminal now shows the colour of this PC attribute, or, with -1, its
-// own colours (none sent yet, or the reset last).
+// The colour of this PC attribute is going to the terminal (called before
+// the bytes go out, so that a signal during the write still puts the
+// colours back), or, with -1, the terminal shows its own colours again
+// (called once the reset is out): a signal then writes nothing.
 void NoteTerminalColour(int attribute);
 
 }  // namespace hourgate

@@ -54,6 +54,10 @@ struct FakeKernel {
   bool arrives_on_default_stop = false;
   bool arrives_while_stopped = false;
   bool arrives_once_continued = false;  // as the handler's mask comes back
+  // Signals that the first sigaction installing a handler unblocks, as
+  // musl's does with those it keeps for itself.
+  std::vector<int> first_handler_unblocks;
+  bool handler_installed = false;
 };
 FakeKernel kernel;
 
@@ -96,6 +100,11 @@ int FakeSigaction(int s, const struct sigaction* action, struct sigaction* old) 
   if (old != nullptr) *old = kernel.actions[s];
   if (action != nullptr) {
     kernel.actions[s] = *action;
+    if (action->sa_handler != SIG_DFL && action->sa_handler != SIG_IGN &&
+        !kernel.handler_installed) {
+      kernel.handler_installed = true;
+      for (const int own : kernel.first_handler_unblocks) sigdelset(&kernel.mask, own);
+    }
     if (s == SIGTSTP && action->sa_handler == SIG_DFL && kernel.arrives_on_default_stop &&
         kernel.arrives != 0) {
       Arrive();
@@ -146,6 +155,7 @@ ssize_t FakeWrite(int fd, const void* bytes, size_t size) {
 }
 
 int FakePoll(pollfd* fds, nfds_t, int) {
+  errno = ENOMEM;  // a call that succeeds may change errno all the same
   fds[0].revents = kernel.room ? POLLOUT : 0;
   return kernel.room ? 1 : 0;
 }
@@ -181,6 +191,7 @@ class SignalsTest : public ::testing::Test {
     ResetKernel();
     g_sys.sigaction = FakeSigaction;
     g_sys.sigprocmask = FakeSigprocmask;
+    g_sys.kernel_sigprocmask = FakeSigprocmask;
     g_sys.sigpending = FakeSigpending;
     g_sys.raise = FakeRaise;
     g_sys.write = FakeWrite;
@@ -242,11 +253,8 @@ class SignalsTest : public ::testing::Test {
 
 // Every ending signal, the real-time ones up to SIGRTMAX included, gets
 // the ending handler, with every handled signal in its mask, so that no
-// handler runs inside another; faults keep their default, and what the
-// caller ignored or blocked is left alone.
+// handler runs inside another; faults and the rest keep their default.
 TEST_F(SignalsTest, EveryEndingSignalTakesTheEndingPath) {
-  kernel.actions[SIGHUP].sa_handler = SIG_IGN;  // nohup
-  sigaddset(&kernel.mask, SIGUSR2);             // blocked by the caller
   Start();
   const auto ending = kernel.actions[SIGTERM].sa_handler;
   const auto stop = kernel.actions[SIGTSTP].sa_handler;
@@ -254,22 +262,46 @@ TEST_F(SignalsTest, EveryEndingSignalTakesTheEndingPath) {
   ASSERT_NE(stop, SIG_DFL);
   ASSERT_NE(stop, ending);
   for (const int s : EndingSignals()) {
-    if (s == SIGHUP || s == SIGUSR2) continue;
     const struct sigaction& a = kernel.actions[s];
     EXPECT_EQ(a.sa_handler, ending) << s;
     EXPECT_TRUE(a.sa_flags & SA_RESTART) << s;
     for (const int other : EndingSignals()) {
-      if (other == SIGHUP || other == SIGUSR2) continue;
       EXPECT_TRUE(Blocked(a.sa_mask, other)) << s << " lets " << other << " in";
     }
     EXPECT_TRUE(Blocked(a.sa_mask, SIGTSTP)) << s;
     EXPECT_TRUE(Blocked(kernel.actions[SIGTSTP].sa_mask, s)) << s;
   }
-  EXPECT_EQ(kernel.actions[SIGHUP].sa_handler, SIG_IGN);
-  EXPECT_EQ(kernel.actions[SIGUSR2].sa_handler, SIG_DFL);
   for (const int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE,
                       SIGXFSZ, SIGCHLD, SIGWINCH, SIGCONT, SIGTTOU, SIGTTIN, SIGURG}) {
     EXPECT_EQ(kernel.actions[s].sa_handler, SIG_DFL) << s;
+  }
+}
+
+// What the caller ignored or blocked is left alone: the disposition, and
+// the mask afterwards, also where the C library's first sigaction
+// unblocks signals of its own (as musl's does with 32 to 34; here two the
+// test's own C library lets it block).
+TEST_F(SignalsTest, SignalsTheCallerIgnoresOrBlocksAreLeftAlone) {
+  for (const int ignored : {SIGHUP, SIGUSR2, SIGTERM}) {
+    for (const int blocked : {SIGUSR2, SIGHUP, SIGRTMIN}) {
+      if (blocked == ignored) continue;
+      const std::string what =
+          "ignored " + std::to_string(ignored) + ", blocked " + std::to_string(blocked);
+      ResetKernel();
+      kernel.actions[ignored].sa_handler = SIG_IGN;  // nohup
+      sigaddset(&kernel.mask, blocked);
+      sigaddset(&kernel.mask, SIGRTMIN + 1);
+      kernel.first_handler_unblocks = {blocked, SIGRTMIN + 1};
+      const sigset_t inherited = kernel.mask;
+      Start();
+      ASSERT_TRUE(kernel.handler_installed) << what;
+      EXPECT_EQ(kernel.actions[ignored].sa_handler, SIG_IGN) << what;
+      EXPECT_EQ(kernel.actions[blocked].sa_handler, SIG_DFL) << what;
+      EXPECT_EQ(kernel.actions[SIGRTMIN + 1].sa_handler, SIG_DFL) << what;
+      for (int s = 1; s < NSIG; ++s) {
+        EXPECT_EQ(Blocked(kernel.mask, s), Blocked(inherited, s)) << what << ": signal " << s;
+      }
+    }
   }
 }
 
@@ -430,6 +462,41 @@ TEST_F(SignalsTest, EndingSignalResetsAtOnceAndEndsByTheSameSignal) {
       }
     }
   }
+}
+
+// The stop handler returns into the code it interrupted, which may be
+// about to read errno: every call it makes may change errno (the fakes'
+// polls do), and it puts it back.
+TEST_F(SignalsTest, StopHandlerKeepsErrno) {
+  for (const bool stalled : {false, true}) {
+    ResetKernel();
+    Start();
+    kernel.room = !stalled;
+    errno = EDOM;
+    Deliver(SIGTSTP);
+    EXPECT_EQ(errno, EDOM) << (stalled ? "stalled" : "with room");
+    EXPECT_EQ(std::count(kernel.events.begin(), kernel.events.end(), "stop"), 1);
+  }
+}
+
+// Once the reset is out, the terminal shows its own colours: an ending
+// signal and a stop write nothing, and a colour sent after it is put back
+// again.
+TEST_F(SignalsTest, AfterTheResetHandlersWriteNothing) {
+  for (const int s : {SIGTERM, SIGTSTP}) {
+    ResetKernel();
+    Start();
+    NoteTerminalColour(-1);
+    Deliver(s);
+    EXPECT_EQ(kernel.terminal, "") << s;
+    EXPECT_EQ(kernel.sleeps, 0) << s;
+  }
+  ResetKernel();
+  Start();
+  NoteTerminalColour(-1);
+  NoteTerminalColour(kBrightWhiteAttribute);
+  Deliver(SIGTERM);
+  EXPECT_EQ(kernel.terminal, kReset);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class PosixSystem final : public System {
         colour_(on_terminal_ && ColourWanted(Env())),
         screen_(colour_, on_terminal_ && CharsetIsUtf8(Env()), &WriteScreen, this) {
     // The return code stays the one chosen, whatever becomes of the output.
-    IgnoreOutputSignals();
+    BlockOutputSignals();
     if (colour_) GuardTerminalColours();
   }
 
@@ -74,10 +74,14 @@ class PosixSystem final : public System {
  private:
   static void Exit(void*, uint8_t code) { _exit(code); }
 
+  // A colour is noted before its bytes go out, the terminal's own colours
+  // once the reset is out: a signal during the write puts them back.
   static void WriteScreen(void* context, std::string_view bytes) {
     auto* self = static_cast<PosixSystem*>(context);
-    NoteTerminalColour(self->screen_.attribute());
+    const int attribute = self->screen_.attribute();
+    if (attribute >= 0) NoteTerminalColour(attribute);
     WriteAll(STDOUT_FILENO, bytes);
+    if (attribute < 0) NoteTerminalColour(-1);
   }
 
   int argc_;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace hourgate {
@@ -13,6 +14,16 @@ namespace {
 template <typename Request>
 Request RequestTypeOf(int (*)(int, Request, ...));
 using IoctlRequest = decltype(RequestTypeOf(&::ioctl));
+
+// The kernel's mask holds _NSIG - 1 signals, in a set of _NSIG / 8 bytes
+// (8, or 16 on MIPS), at the start of the C library's larger sigset_t.
+int KernelSigprocmask(int how, const sigset_t* set, sigset_t* old_set) {
+#ifdef SYS_rt_sigprocmask
+  return static_cast<int>(::syscall(SYS_rt_sigprocmask, how, set, old_set, _NSIG / 8));
+#else
+  return ::sigprocmask(how, set, old_set);
+#endif
+}
 
 }  // namespace
 
@@ -27,6 +38,7 @@ constinit SystemCalls g_sys = {
     .write = &::write,
     .close = &::close,
     .poll = &::poll,
+    .select = &::select,
     .nanosleep = &::nanosleep,
     .isatty = &::isatty,
     .ioctl = [](int fd, unsigned long request,
@@ -38,6 +50,7 @@ constinit SystemCalls g_sys = {
     .getpgrp = &::getpgrp,
     .sigaction = &::sigaction,
     .sigprocmask = &::sigprocmask,
+    .kernel_sigprocmask = &KernelSigprocmask,
     .sigpending = &::sigpending,
     .raise = &::raise,
     .clock_gettime = &::clock_gettime,

@@ -21,6 +21,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <termios.h>
@@ -41,6 +42,7 @@ struct SystemCalls {
   int (*close)(int fd);
   // Waiting on the output.
   int (*poll)(pollfd* fds, nfds_t count, int timeout_ms);
+  int (*select)(int count, fd_set* read, fd_set* write, fd_set* error, timeval* timeout);
   int (*nanosleep)(const timespec* pause, timespec* left);
   // The terminal.
   int (*isatty)(int fd);
@@ -52,6 +54,9 @@ struct SystemCalls {
   int (*sigaction)(int signal_number, const struct sigaction* action,
                    struct sigaction* old_action);
   int (*sigprocmask)(int how, const sigset_t* set, sigset_t* old_set);
+  // The same through the system call itself: every signal, also those
+  // that the C library keeps for itself and leaves out of its own.
+  int (*kernel_sigprocmask)(int how, const sigset_t* set, sigset_t* old_set);
   int (*sigpending)(sigset_t* set);
   int (*raise)(int signal_number);
   // The clock.
