@@ -128,11 +128,19 @@ TEST(EndToEnd, WindowBoundariesAgainstTheRealClock) {
   for (const Moment& m : moments) {
     std::vector<std::string> args = Words(m.window);
     args.push_back("/D");
-    const RunResult r = RunProgram(
-        kProgram, {.args = args, .env = {TzAt(m.hour, m.minute, m.second)}});
-    EXPECT_EQ(r.exit_code, m.code) << m.window << " at " << m.hour << ":"
-                                   << m.minute << ":" << m.second;
-    EXPECT_EQ(r.out, m.code ? kDebug1 : kDebug0);
+    // The verdict turns on the second: a run that ended past it read a
+    // clock that may have moved on, and is made again.
+    bool conclusive = false;
+    for (int attempt = 0; attempt < 10 && !conclusive; ++attempt) {
+      const std::string tz = TzAt(m.hour, m.minute, m.second);
+      const RunResult r = RunProgram(kProgram, {.args = args, .env = {tz}});
+      if (!StillAt(tz, m.hour, m.minute, m.second)) continue;
+      conclusive = true;
+      EXPECT_EQ(r.exit_code, m.code) << m.window << " at " << m.hour << ":"
+                                     << m.minute << ":" << m.second;
+      EXPECT_EQ(r.out, m.code ? kDebug1 : kDebug0);
+    }
+    EXPECT_TRUE(conclusive) << m.window << ": no run of ten ended within its second";
   }
 }
 

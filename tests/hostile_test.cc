@@ -953,7 +953,7 @@ TEST(Hostile, LastFreeDescriptorReadsTheZone) {
 
 // Under an address-space limit that leaves no room for a heap, and under
 // a data limit with no room for the zone file's buffer in the data
-// segment (224 KB: the C library's start-up takes up to 184 KB of it), the
+// segment (224 KB: glibc's start-up takes up to 188 KB of it), the
 // zone file is still read, into the program's own buffer on the stack:
 // the zone's verdict.
 TEST(Hostile, ZoneIsReadUnderATightAddressLimit) {
@@ -968,6 +968,51 @@ TEST(Hostile, ZoneIsReadUnderATightAddressLimit) {
       EXPECT_EQ(r.signal, 0) << tz << " under limit " << resource;
       EXPECT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << tz << " under limit " << resource;
       EXPECT_EQ(r.exit_code, 1) << tz << " under limit " << resource;
+    }
+  }
+}
+
+// The lowest limits under which the README says the static x86-64
+// binaries still run: each the lowest value (in KB, as ulimit takes it) at
+// which every run gave the verdict, bisected in steps of 4 KB with 20 runs
+// at each step, then held in 200 runs at the value (measured 2026-12-26).
+// A zone file's 64 KiB buffer is on the stack; the stack is placed at
+// random, so 4 KB less fails in some runs only. Each run here at its
+// value, ten times, with a zone file and with a rule: a floor that moves
+// (the program or the C library grew) fails here until the README says it.
+TEST(Hostile, RunsAtTheLimitFloorsTheReadmeGives) {
+  if (*kNoAddressLimit != '\0') GTEST_SKIP() << kNoAddressLimit;
+  const std::string libc = HOURGATE_PROGRAM_LIBC, processor = HOURGATE_PROGRAM_PROCESSOR;
+  if (processor != "x86_64" && processor != "AMD64") {
+    GTEST_SKIP() << "the floors are measured for x86-64, not " << processor;
+  }
+  if (access(kTokyo.c_str(), R_OK) != 0) GTEST_SKIP() << kTokyo << " is not installed (tzdata)";
+  const bool musl = libc == "musl";
+  ASSERT_TRUE(musl || libc == "glibc") << libc;
+  struct Floor {
+    const char* ulimit;
+    int resource;
+    rlim_t zone_file_kb, rule_kb;
+  };
+  const Floor floors[] = {
+      {"ulimit -d", RLIMIT_DATA, musl ? 8u : 188u, musl ? 8u : 188u},
+      {"ulimit -s", RLIMIT_STACK, 84, 20},
+      {"ulimit -v", RLIMIT_AS, musl ? 188u : 1028u, musl ? 188u : 1028u},
+  };
+  for (const Floor& f : floors) {
+    for (const bool zone_file : {true, false}) {
+      const rlim_t kb = zone_file ? f.zone_file_kb : f.rule_kb;
+      const std::string what = libc + ", " + f.ulimit + " " + std::to_string(kb) +
+                               (zone_file ? ", TZ=Asia/Tokyo" : ", TZ=JST-9");
+      for (int run = 0; run < 10; ++run) {
+        const RunResult r =
+            RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60),
+                                  .env = {zone_file ? "TZ=Asia/Tokyo" : "TZ=JST-9"},
+                                  .limits = {{f.resource, kb << 10}}});
+        ASSERT_EQ(r.signal, 0) << what << ", run " << run;
+        ASSERT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << what << ", run " << run;
+        ASSERT_EQ(r.exit_code, 1) << what << ", run " << run;
+      }
     }
   }
 }

@@ -479,6 +479,18 @@ std::string TzAt(int hour, int minute, int second) {
   return tz;
 }
 
+bool StillAt(const std::string& tz, int hour, int minute, int second) {
+  int h = 0, m = 0, s = 0;
+  if (sscanf(tz.c_str(), "TZ=HGT+%d:%d:%d", &h, &m, &s) != 3) {
+    ADD_FAILURE() << "not a value of tz_at.sh: " << tz;
+    return false;
+  }
+  const long offset = h * 3600L + m * 60L + s;
+  const long wanted = hour * 3600L + minute * 60L + second;
+  const long utc = static_cast<long>(time(nullptr) % 86400);
+  return ((utc - offset) % 86400 + 86400) % 86400 == wanted;
+}
+
 std::string TempFolder() {
   const char* folder = getenv("TMPDIR");
   return folder != nullptr && *folder != '\0' ? folder : "/tmp";

@@ -120,6 +120,12 @@ class TerminalRun {
 // second.
 std::string TzAt(int hour, int minute, int second);
 
+// Whether the local time of day under a TzAt value is still hh:mm:ss. A
+// run whose verdict turns on the second asks it after the run: then the
+// clock was read within that second, however slow the machine was to
+// start it; otherwise the run proves nothing and is made again.
+bool StillAt(const std::string& tz, int hour, int minute, int second);
+
 // The folder for the tests' temporary files: TMPDIR when set, else /tmp.
 std::string TempFolder();
 

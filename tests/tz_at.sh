@@ -2,8 +2,11 @@
 # Prints a TZ value that puts the local time of day at hh:mm[:ss] now: the
 # one rule by which every test sets the clock it expects (tests/lib.sh,
 # tests/process.cc and the DOSBox tests call it). Late in a second it first
-# waits for the next one, so that a program started right after it still
-# reads the second asked for.
+# waits for the next one, so that a program started right after it mostly
+# reads the second asked for; a check whose verdict turns on the second
+# never relies on that, but asks after the run whether the local time is
+# still that second (StillAt in tests/process.cc), and runs again if not.
+# The others leave tens of seconds of room.
 #   tz_at.sh HH MM [SS]
 set -eu
 now=$(date -u +%s.%N)
