@@ -54,6 +54,14 @@ if(NOT WIN32)
         $<TARGET_FILE:hourgate>)
   endif()
   set_tests_properties(program_needs_no_cxx_runtime PROPERTIES SKIP_RETURN_CODE 77)
+  # And so does an unoptimised build of it, made here with the same
+  # compilers (once, in the native build).
+  if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_MUSL AND NOT HOURGATE_SANITIZE
+     AND NOT HOURGATE_FUZZ AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    add_test(NAME unoptimised_build_links_alone
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/unoptimised_build_test.sh ${PROJECT_SOURCE_DIR}
+        ${CMAKE_NM} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
+  endif()
 endif()
 
 # The Windows console's character classes against Unicode's own data files,

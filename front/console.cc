@@ -69,8 +69,7 @@ void Console::WRITEINTLINE(int16_t value) {
 }
 
 void Console::SETFOREGROUND(int colour) {
-  foreground_ = colour;
-  attribute_ = Attribute(foreground_, background_);
+  attribute_ = Attribute(colour, kBackground);
 }
 
 void Console::RINGBELL() { system_.WriteBell(); }

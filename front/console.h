@@ -44,6 +44,9 @@ class Console {
   // The PC attribute byte of a foreground on a background.
   static uint8_t Attribute(int foreground, int background);
 
+  // The background every colour is set on: the program sets no other.
+  static constexpr int kBackground = 0;
+
  private:
   void Place(const Text& item);  // the fit rule, then the bytes
   long Cells(const Text& item);  // the room the item takes on the screen
@@ -60,8 +63,6 @@ class Console {
   bool multibyte_;  // the screen's characters are measured one by one
   long width_;
   long column_;  // the cursor column, or the output column; from 1
-  int foreground_ = 7;
-  int background_ = 0;
   uint8_t attribute_ = 0x07;
   // Standard-output bytes of the current operation, handed on whole when
   // it ends (or when the buffer fills).

@@ -1,7 +1,8 @@
 // The terminate entry and TERMHOOK on a system without interrupt vectors:
 // a software vector stands in for interrupt 21h's, and TERMHOOK is a
-// function put in front of it. The POSIX, Windows and test systems each
-// keep one and answer System's terminate calls with it.
+// function put in front of it. The POSIX, Windows and test systems are
+// each a SystemWithSoftwareTermHook, which answers System's terminate
+// calls with one.
 #ifndef HOURGATE_PLATFORM_SOFTWARE_TERM_HOOK_H_
 #define HOURGATE_PLATFORM_SOFTWARE_TERM_HOOK_H_
 
@@ -35,6 +36,22 @@ class SoftwareTerminateEntry {
   Vector entry_;
   Vector saved_{};
   TermHookState state_{};
+};
+
+// A system whose terminate calls go through a software entry, ending in
+// the exit function it is made with.
+class SystemWithSoftwareTermHook : public System {
+ public:
+  TermHookState& TermHook() final { return terminate_.state(); }
+  void HookTerminate() final { terminate_.Hook(); }
+  void Terminate(uint8_t code) final { terminate_.Terminate(code); }
+
+ protected:
+  SystemWithSoftwareTermHook(SoftwareTerminateEntry::ExitFunction exit, void* context)
+      : terminate_(exit, context) {}
+
+ private:
+  SoftwareTerminateEntry terminate_;
 };
 
 }  // namespace hourgate

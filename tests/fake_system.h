@@ -15,7 +15,7 @@
 
 namespace hourgate {
 
-class FakeSystem final : public System {
+class FakeSystem final : public SystemWithSoftwareTermHook {
  public:
   struct Options {
     std::string tail = {};
@@ -32,7 +32,8 @@ class FakeSystem final : public System {
   };
 
   explicit FakeSystem(Options options)
-      : options_(std::move(options)),
+      : SystemWithSoftwareTermHook(&Exit, this),
+        options_(std::move(options)),
         screen_(options_.colour, options_.utf8, &AppendScreen, this) {
     if (options_.words.empty()) options_.words.push_back(options_.tail);
     for (std::string& word : options_.words) word_pointers_.push_back(word.data());
@@ -58,9 +59,6 @@ class FakeSystem final : public System {
     output += bytes;
   }
   void WriteBell() override { WriteStdout("\a"); }
-  TermHookState& TermHook() override { return terminate_.state(); }
-  void HookTerminate() override { terminate_.Hook(); }
-  void Terminate(uint8_t code) override { terminate_.Terminate(code); }
 
   std::string output;  // every byte that reached standard output, in order
   int writes = 0;      // calls that handed bytes to standard output
@@ -83,7 +81,6 @@ class FakeSystem final : public System {
   Options options_;
   std::vector<char*> word_pointers_;
   TerminalScreen screen_;
-  SoftwareTerminateEntry terminate_{&Exit, this};
 };
 
 }  // namespace hourgate

@@ -29,14 +29,19 @@ bool HasRoom(int fd) {
   }
   if (ready >= 0) return ready == 1 && (want.revents & POLLOUT) != 0;
   if (fd < 0 || fd >= FD_SETSIZE) return false;
+  // The set's bit by hand: FD_SET and FD_ISSET, fortified, become calls of
+  // the C library's for a check of fd against FD_SETSIZE, made above.
+  constexpr int kBitsPerWord = 8 * sizeof(unsigned long);
+  const unsigned long bit = 1UL << (fd % kBitsPerWord);
   fd_set writable;
+  auto* words = reinterpret_cast<unsigned long*>(&writable);
   do {
     FD_ZERO(&writable);
-    FD_SET(fd, &writable);
+    words[fd / kBitsPerWord] |= bit;
     timeval now{0, 0};
     ready = g_sys.select(fd + 1, nullptr, &writable, nullptr, &now);
   } while (ready < 0 && errno == EINTR);
-  return ready == 1 && FD_ISSET(fd, &writable);
+  return ready == 1 && (words[fd / kBitsPerWord] & bit) != 0;
 }
 
 }  // namespace

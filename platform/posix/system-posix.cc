@@ -23,10 +23,11 @@ bool ColourWanted(const Environment& env) {
   return !(env.term != nullptr && std::string_view(env.term) == "dumb");
 }
 
-class PosixSystem final : public System {
+class PosixSystem final : public SystemWithSoftwareTermHook {
  public:
   PosixSystem(int argc, char** argv)
-      : argc_(argc),
+      : SystemWithSoftwareTermHook(&Exit, nullptr),
+        argc_(argc),
         argv_(argv),
         on_terminal_(g_sys.isatty(STDOUT_FILENO) == 1),
         colour_(on_terminal_ && ColourWanted(Env())),
@@ -67,10 +68,6 @@ class PosixSystem final : public System {
 
   void WriteBell() override { WriteStdout("\a"); }
 
-  TermHookState& TermHook() override { return terminate_.state(); }
-  void HookTerminate() override { terminate_.Hook(); }
-  void Terminate(uint8_t code) override { terminate_.Terminate(code); }
-
  private:
   static void Exit(void*, uint8_t code) { _exit(code); }
 
@@ -101,7 +98,6 @@ class PosixSystem final : public System {
   bool on_terminal_;
   bool colour_;  // colour sequences go to the terminal
   TerminalScreen screen_;
-  SoftwareTerminateEntry terminate_{&Exit, nullptr};
 };
 
 }  // namespace

@@ -27,9 +27,10 @@ void WriteAllFile(HANDLE handle, std::string_view bytes) {
   }
 }
 
-class Win32System final : public System {
+class Win32System final : public SystemWithSoftwareTermHook {
  public:
-  Win32System() : stdout_(GetStdHandle(STD_OUTPUT_HANDLE)) {
+  Win32System()
+      : SystemWithSoftwareTermHook(&Exit, nullptr), stdout_(GetStdHandle(STD_OUTPUT_HANDLE)) {
     DWORD mode = 0;
     on_console_ = GetConsoleMode(stdout_, &mode) != 0;
     if (on_console_) screen_.Open(stdout_);
@@ -84,10 +85,6 @@ class Win32System final : public System {
 
   void WriteBell() override { WriteStdout("\a"); }
 
-  TermHookState& TermHook() override { return terminate_.state(); }
-  void HookTerminate() override { terminate_.Hook(); }
-  void Terminate(uint8_t code) override { terminate_.Terminate(code); }
-
  private:
   static void Exit(void*, uint8_t code) { ExitProcess(code); }
 
@@ -99,7 +96,6 @@ class Win32System final : public System {
   HANDLE stdout_;
   bool on_console_ = false;
   ConsoleScreen screen_;
-  SoftwareTerminateEntry terminate_{&Exit, nullptr};
 };
 
 }  // namespace
