@@ -12,7 +12,7 @@ target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_BINARY="$<TARGET_
   HOURGATE_TZ_AT="${PROJECT_SOURCE_DIR}/tests/tz_at.sh")
 add_dependencies(hourgate_e2e_tests hourgate)
 # The C library the program is linked with, and its machine: the limit
-# floors the README gives are theirs.
+# floors the man page gives are theirs.
 target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_PROGRAM_LIBC="${HOURGATE_LIBC}"
   HOURGATE_PROGRAM_PROCESSOR="${CMAKE_SYSTEM_PROCESSOR}")
 if(emulator)

@@ -972,15 +972,15 @@ TEST(Hostile, ZoneIsReadUnderATightAddressLimit) {
   }
 }
 
-// The lowest limits under which the README says the static x86-64
-// binaries still run: each the lowest value (in KB, as ulimit takes it) at
+// The lowest limits under which the man page (LIMITS) says the static
+// x86-64 binaries still run: each the lowest value (in KB, as ulimit takes it) at
 // which every run gave the verdict, bisected in steps of 4 KB with 20 runs
 // at each step, then held in 200 runs at the value (measured 2026-12-26).
 // A zone file's 64 KiB buffer is on the stack; the stack is placed at
 // random, so 4 KB less fails in some runs only. Each run here at its
 // value, ten times, with a zone file and with a rule: a floor that moves
-// (the program or the C library grew) fails here until the README says it.
-TEST(Hostile, RunsAtTheLimitFloorsTheReadmeGives) {
+// (the program or the C library grew) fails here until the man page says it.
+TEST(Hostile, RunsAtTheDocumentedLimitFloors) {
   if (*kNoAddressLimit != '\0') GTEST_SKIP() << kNoAddressLimit;
   const std::string libc = HOURGATE_PROGRAM_LIBC, processor = HOURGATE_PROGRAM_PROCESSOR;
   if (processor != "x86_64" && processor != "AMD64") {

@@ -36,10 +36,22 @@ listed=$("${tests[@]}" --gtest_list_tests --gtest_filter="$filter" | grep -c '^ 
 out=$(HOURGATE_TEST_NO_TERMINAL=1 "${tests[@]}" --gtest_filter="$filter" 2>&1)
 code=$?
 [ "$code" -eq 0 ] && pass || fail "the run failed (code $code): $(grep -m 5 '^\[  FAILED' <<<"$out")"
+reason='no terminal device can be opened here (openpty: No such file or directory), as in a chroot without devpts'
 for name in "${needing[@]}"; do
-  grep -qF "[  SKIPPED ] $name (" <<<"$out" && pass || fail "$name was not skipped"
+  grep -qF "[  SKIPPED ] $name (" <<<"$out" || { fail "$name was not skipped"; continue; }
+  # Its own lines: the skip's place, then the reason (a test that cannot
+  # run here for an earlier reason, as a dynamic binary under a
+  # descriptor limit, gives that one).
+  block=$(awk -v run="[ RUN      ] $name" -v end="[  SKIPPED ] $name (" \
+    'index($0, run) == 1 { on = 1 } on { print } on && index($0, end) == 1 { exit }' <<<"$out")
+  if grep -qF "$reason" <<<"$block"; then
+    pass
+  elif grep -A1 ': Skipped$' <<<"$block" | tail -n 1 | grep -q .; then
+    echo "$name: skipped for another reason: $(grep -A1 ': Skipped$' <<<"$block" | tail -n 1)"
+    pass
+  else
+    fail "$name was skipped without a reason"
+  fi
 done
-reasons=$(grep -c 'no terminal device can be opened here (openpty: No such file or directory), as in a chroot without devpts' <<<"$out")
-[ "$reasons" -ge "${#needing[@]}" ] && pass ||
-  fail "the reason was given $reasons times for ${#needing[@]} skipped tests"
+grep -qF "$reason" <<<"$out" && pass || fail "no test gave the reason: $reason"
 finish
