@@ -50,12 +50,13 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
     LABELS packaging)
 endif()
 
-# With clang the packages are still stripped, by the target's GNU strip
-# (checked once, by the native suite).
+# clang builds the product and its packages under each distribution's
+# flags, the packages stripped by the target's GNU strip (checked once, by
+# the native suite).
 if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
   add_test(NAME clang_package COMMAND bash ${PROJECT_SOURCE_DIR}/tests/clang_package_test.sh
-    ${PROJECT_SOURCE_DIR})
-  set_tests_properties(clang_package PROPERTIES SKIP_RETURN_CODE 77 LABELS packaging)
+    ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+  set_tests_properties(clang_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS packaging)
 endif()
 
 # The release tarball of the musl build.

@@ -167,14 +167,23 @@ fi
 # their own, one under umask 022 and one under 002: the binary, the man page
 # and both packages come out the same bytes, whatever the folder and the
 # umask. They are compared with each other, never with the caller's build,
-# which another test may be using meanwhile. Each maps its own folder
-# (-ffile-prefix-map), as a distribution's flags map the source folder, so
-# that debugging information (-g in the caller's flags) names neither.
+# which another test may be using meanwhile. Debugging information (-g in
+# the caller's flags) names no build folder: a compiler that can be told
+# one folder to record for every build is (clang's
+# -ffile-compilation-dir), so that both command lines are the same, since
+# clang records its own in the debugging information under
+# -grecord-gcc-switches; gcc, which has no such option and records no
+# prefix map, maps each build's own folder (-ffile-prefix-map), as a
+# distribution's flags map the source folder.
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 toolchain=$(cached CMAKE_TOOLCHAIN_FILE)
+one_folder_recorded=false
+"$(cached CMAKE_CXX_COMPILER)" -ffile-compilation-dir=/hourgate-build -x c++ -c /dev/null \
+  -o "$work/probe.o" 2>/dev/null && one_folder_recorded=true
 for mask in 022 002; do
   folder=$work/again-$mask
   map="-ffile-prefix-map=$folder=/hourgate-build"
+  $one_folder_recorded && map="-ffile-compilation-dir=/hourgate-build"
   (umask "$mask"
    cmake -S "$source" -B "$folder" ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} \
      -DCMAKE_C_COMPILER="$(cached CMAKE_C_COMPILER)" -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \

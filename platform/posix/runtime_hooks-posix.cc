@@ -10,8 +10,12 @@
 // own would, by SIGABRT, and writes nothing.
 extern "C" [[noreturn]] void __cxa_pure_virtual() { std::abort(); }
 
+// libstdc++ declares the hook first, under _GLIBCXX_ASSERTIONS, with the GNU
+// attribute; a standard [[noreturn]] may only be on the first declaration,
+// which clang enforces, so this definition carries the GNU one as well.
 namespace std {
-[[noreturn]] void __glibcxx_assert_fail(const char*, int, const char*, const char*) noexcept {
+__attribute__((__noreturn__)) void __glibcxx_assert_fail(const char*, int, const char*,
+                                                         const char*) noexcept {
   std::abort();
 }
 }  // namespace std
