@@ -3,7 +3,11 @@
 # the target named by CMAKE_SYSTEM_NAME and the cross compilers, no
 # toolchain file and no emulator, so nothing built can run here. It
 # configures, and builds the test programs, since their tests are listed
-# when ctest runs (DISCOVERY_MODE PRE_TEST), never by a build step.
+# when ctest runs (DISCOVERY_MODE PRE_TEST), never by a build step. The
+# flags in this build's environment (a distribution's CFLAGS, CXXFLAGS,
+# CPPFLAGS and LDFLAGS, exported to its test step) are the host
+# compiler's, such as x86-64's -fcf-protection: the cross build takes none
+# of them.
 #   cross_build_test.sh SOURCE_DIR
 set -u
 source_dir=$1
@@ -14,6 +18,7 @@ command -v aarch64-linux-gnu-g++ >/dev/null ||
   { echo "SKIP: no GoogleTest sources to build for arm64 (Debian package googletest)"; exit 77; }
 work_folder work
 cross=$work/arm64
+for variable in CFLAGS CXXFLAGS CPPFLAGS LDFLAGS; do unset "$variable"; done
 if cmake -S "$source_dir" -B "$cross" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 \
      -DCMAKE_C_COMPILER=aarch64-linux-gnu-gcc -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++ \
      -DCMAKE_BUILD_TYPE=None -DHOURGATE_STATIC=OFF >"$work/log" 2>&1; then

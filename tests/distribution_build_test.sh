@@ -5,11 +5,13 @@
 # terminal) and, where one can be cut off, no network:
 #   debhelper  dpkg-buildpackage with the minimal debian/ of tests/debian
 #              (compat 13, dh --buildsystem=cmake, hardening=+all,
-#              -DHOURGATE_STATIC=OFF): it builds, dh_auto_test runs the
-#              whole suite, and lintian finds no error or warning in the .deb.
-#   fedora     Fedora's default flags (redhat-rpm-config's, but for the gcc
-#              driver settings only Fedora has), configured as %cmake and
-#              tested as %ctest does.
+#              -DHOURGATE_STATIC=OFF) and the maintainer's additions of
+#              tests/distribution_flags.sh: it builds, dh_auto_test runs the
+#              whole suite with the flags exported, and lintian finds no
+#              error or warning in the .deb.
+#   fedora     Fedora's default flags (tests/distribution_flags.sh),
+#              configured as %cmake and tested as %ctest does, with the
+#              flags exported to both.
 # Either way the builder's temporary folder is empty afterwards.
 #   distribution_build_test.sh debhelper|fedora BUILD_DIR SOURCE_DIR VERSION
 set -u
@@ -18,6 +20,7 @@ build=$2
 source=$3
 version=$4
 source "$source/tests/lib.sh"
+source "$source/tests/distribution_flags.sh"
 skip_without_release_history "$source"
 if [ "$mode" = debhelper ]; then
   for tool in dpkg-buildpackage dh lintian; do
@@ -73,7 +76,8 @@ debhelper)
   [ "$(id -u)" = 0 ] && chown -R nobody:"$(id -gn nobody)" "$work"
   # -d: the build needs no check of the packages installed here, whose
   # names are Debian's; what the build lacks, it says.
-  if as_builder "$tree" DEB_BUILD_OPTIONS=parallel=4 dpkg-buildpackage -us -uc -b -d; then
+  debian_maint_options
+  if as_builder "$tree" DEB_BUILD_OPTIONS=parallel=4 "${debian_options[@]}" dpkg-buildpackage -us -uc -b -d; then
     pass
   else
     fail "dpkg-buildpackage failed:"
@@ -100,28 +104,24 @@ debhelper)
   fi
   ;;
 fedora)
-  # redhat-rpm-config's %optflags and %build_ldflags on x86-64, without the
-  # gcc driver settings that only Fedora has (their PIE and annobin parts).
-  flags="-O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe -Wall"
-  flags+=" -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3 -Wp,-D_GLIBCXX_ASSERTIONS"
-  flags+=" -fstack-protector-strong -fasynchronous-unwind-tables -fstack-clash-protection"
-  [ "$(uname -m)" = x86_64 ] &&
-    flags+=" -m64 -march=x86-64 -mtune=generic -fcf-protection -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer"
-  ldflags="-Wl,-z,relro -Wl,--as-needed -Wl,-z,pack-relative-relocs -Wl,-z,now -Wl,--build-id=sha1"
+  distribution_flags fedora
+  # %cmake and %ctest both run with the flags exported (%set_build_flags).
+  flags=(CFLAGS="$flags_c" CXXFLAGS="$flags_cxx" LDFLAGS="$flags_ld")
   folder=$tree/redhat-linux-build
-  if as_builder "$tree" CFLAGS="$flags" CXXFLAGS="$flags" LDFLAGS="$ldflags" cmake -S . -B "$folder" \
+  if as_builder "$tree" "${flags[@]}" cmake -S . -B "$folder" \
        -DCMAKE_C_FLAGS_RELEASE:STRING=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE:STRING=-DNDEBUG \
        -DCMAKE_VERBOSE_MAKEFILE:BOOL=ON -DCMAKE_INSTALL_DO_STRIP:BOOL=OFF \
        -DCMAKE_INSTALL_PREFIX:PATH=/usr -DINCLUDE_INSTALL_DIR:PATH=/usr/include \
        -DLIB_INSTALL_DIR:PATH=/usr/lib64 -DSYSCONF_INSTALL_DIR:PATH=/etc \
        -DSHARE_INSTALL_PREFIX:PATH=/usr/share -DLIB_SUFFIX=64 -DBUILD_SHARED_LIBS:BOOL=ON \
        -DHOURGATE_STATIC=OFF &&
-     as_builder "$tree" cmake --build "$folder" -j4; then
+     as_builder "$tree" "${flags[@]}" cmake --build "$folder" -j4; then
     pass
   else
     fail "the build with Fedora's flags failed:"; tail -n 30 "$work/log"
   fi
-  if as_builder "$tree" ctest --test-dir "$folder" --output-on-failure --force-new-ctest-process -j4; then
+  if as_builder "$tree" "${flags[@]}" ctest --test-dir "$folder" --output-on-failure \
+       --force-new-ctest-process -j4; then
     pass
   else
     fail "ctest failed with Fedora's flags:"
