@@ -8,6 +8,11 @@ target_link_libraries(hourgate_unit_tests PRIVATE ${HOURGATE_TEST_FRONT} GTest::
 target_compile_options(hourgate_unit_tests PRIVATE -fno-rtti)
 if(NOT WIN32)
   target_sources(hourgate_unit_tests PRIVATE ${HOURGATE_POSIX_UNIT_TEST_SOURCES})
+  # Code page 437 as the build host's iconv program has it
+  # (cmake/cp437_reference.cmake).
+  include(${CMAKE_CURRENT_LIST_DIR}/cp437_reference.cmake)
+  hourgate_cp437_reference(${CMAKE_CURRENT_BINARY_DIR}/tests/cp437_reference.h)
+  target_include_directories(hourgate_unit_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/tests)
 else()
   target_sources(hourgate_unit_tests PRIVATE ${HOURGATE_WIN32_UNIT_TEST_SOURCES})
 endif()

@@ -5,7 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <iconv.h>
+#include "cp437_reference.h"
 #endif
 
 #include <set>
@@ -41,8 +41,12 @@ TEST(Cp437, ControlBytesShowAsThePcGlyphs) {
   for (int b = 0x20; b < 0x7F; ++b) EXPECT_EQ(Cp437Glyph(static_cast<uint8_t>(b)), b);
 }
 
-// Bytes 80h to FFh against the system's own code page 437: the C
-// library's converter on POSIX, the code page tables on Windows.
+// Bytes 80h to FFh against a system's own code page 437: the code page
+// tables on Windows; elsewhere the build host's iconv program, whose
+// values the build wrote down (cmake/cp437_reference.cmake), since a
+// converter in this process would load whatever converter modules are
+// installed for its target, another C library's on a cross builder's
+// machine.
 TEST(Cp437, HighBytesMatchTheSystemsCodePage) {
 #ifdef _WIN32
   for (int b = 0x80; b < 0x100; ++b) {
@@ -51,22 +55,14 @@ TEST(Cp437, HighBytesMatchTheSystemsCodePage) {
     ASSERT_EQ(MultiByteToWideChar(437, 0, &in, 1, &out, 1), 1) << b;
     EXPECT_EQ(Cp437Glyph(static_cast<uint8_t>(b)), static_cast<char16_t>(out)) << std::hex << b;
   }
-#else
-  iconv_t convert = iconv_open("UTF-16LE", "IBM437");
-  if (convert == reinterpret_cast<iconv_t>(-1)) {
-    GTEST_SKIP() << "the C library has no IBM437 converter here (a static or emulated build)";
-  }
+#elif defined(HOURGATE_HOST_CP437)
+  constexpr char16_t kHost[] = {HOURGATE_HOST_CP437};
+  static_assert(sizeof kHost / sizeof kHost[0] == 0x80);
   for (int b = 0x80; b < 0x100; ++b) {
-    char in = static_cast<char>(b);
-    unsigned char out[4] = {};
-    char* in_at = &in;
-    char* out_at = reinterpret_cast<char*>(out);
-    size_t in_left = 1, out_left = sizeof out;
-    ASSERT_NE(iconv(convert, &in_at, &in_left, &out_at, &out_left), static_cast<size_t>(-1)) << b;
-    const char16_t expected = static_cast<char16_t>(out[0] | out[1] << 8);
-    EXPECT_EQ(Cp437Glyph(static_cast<uint8_t>(b)), expected) << std::hex << b;
+    EXPECT_EQ(Cp437Glyph(static_cast<uint8_t>(b)), kHost[b - 0x80]) << std::hex << b;
   }
-  iconv_close(convert);
+#else
+  GTEST_SKIP() << HOURGATE_HOST_CP437_MISSING;
 #endif
 }
 
