@@ -17,11 +17,21 @@ if(NOT emulator)
   return()  # from this file only
 endif()
 # Every Wine run of the suite uses a prefix of its own under the build,
-# made first, never the caller's.
+# made first, never the caller's, and one wineserver, kept up from the
+# first Windows test to the last (tests/wine_server.sh).
 # No Mono or Gecko: nothing here needs them, and their installers ask.
 set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
-add_test(NAME wine_prefix COMMAND ${emulator} wineboot --init)
+get_filename_component(wine_folder "${emulator}" DIRECTORY)
+find_program(WINESERVER NAMES wineserver HINTS "${wine_folder}" NO_CACHE)
+if(NOT WINESERVER)
+  set(WINESERVER wineserver)  # said by the fixture's failure
+endif()
+add_test(NAME wine_prefix
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/wine_server.sh start ${emulator} ${WINESERVER})
+add_test(NAME wine_server_end
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/wine_server.sh stop ${WINESERVER})
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_env}")
+set_tests_properties(wine_server_end PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_env}")
 # One Wine start for the whole unit suite, not one a test.
 add_test(NAME windows_unit_tests COMMAND hourgate_unit_tests)
 # The program-name split against the C runtime's own argv[0].

@@ -13,6 +13,7 @@ source_dir=$3
 export WINEDEBUG=-all
 source "$source_dir/tests/lib.sh"
 source "$source_dir/tests/doc_examples.sh"
+source "$source_dir/tests/wine.sh"
 work_folder work
 
 for document in README.md doc/hourgate.1; do
@@ -35,11 +36,16 @@ place() {
 # batch_at HH MM FOLDER COMMAND...: cmd.exe runs COMMAND in FOLDER at hh:mm;
 # leaves the output (CR dropped) in $got and the code in $status, and what
 # went to standard error (Wine's and cmd.exe's messages) in $work/err.
+# A run that Wine never started leaves status "no start" (run_wine).
 batch_at() {
   local zone=$(tz_at "$1" "$2") folder=$3
   shift 3
-  got=$(cd "$folder" && TZ=$zone "$wine" cmd /c "$@" 2> "$work/err" | tr -d '\r'; exit "${PIPESTATUS[0]}")
-  status=$?
+  if run_wine "$work/out" "$work/err" env -C "$folder" TZ="$zone" "$wine" cmd /c "$@"; then
+    status=$wine_rc
+  else
+    status="no start"
+  fi
+  got=$(tr -d '\r' < "$work/out")
 }
 # expect WHAT OUTPUT HH:MM... (after place and with the command in $run)
 expect() {
@@ -47,8 +53,7 @@ expect() {
   shift 2
   for moment in "$@"; do
     batch_at "${moment%:*}" "${moment#*:}" "$folder" "${run[@]}"
-    [ "$got" = "$output" ] && pass || fail "$what at $moment printed '$got' (code $status)$(
-      [ -s "$work/err" ] && printf '\nand on standard error: %s' "$(head -c 2000 "$work/err")")"
+    [ "$got" = "$output" ] && pass || fail "$what at $moment printed '$got'; $(wine_said "$work/err")"
   done
 }
 
@@ -78,12 +83,12 @@ run=("$(windows_path "$folder/beside.bat")")
 for moment in "10:00 open" "12:30 closed"; do
   batch_at "${moment:0:2}" "${moment:3:2}" "$elsewhere" "${run[@]}"
   [ "$got" = "${moment#* }" ] && pass ||
-    fail "the beside example from another folder at ${moment:0:5} printed '$got'"
+    fail "the beside example from another folder at ${moment:0:5} printed '$got'; $(wine_said "$work/err")"
 done
 place beside "$readme/beside.bat" "$folder"
 batch_at 10 00 "$elsewhere" "${run[@]}"
 [ "$got" = "hourgate.exe could not run" ] && pass ||
-  fail "the beside example without hourgate.exe printed '$got'"
+  fail "the beside example without hourgate.exe printed '$got'; $(wine_said "$work/err")"
 
 # The scheduled task's batch file: started from another folder, as Task
 # Scheduler starts it; inside, outside, missing and mistyped, with its code.
@@ -95,16 +100,16 @@ for example in "$manual/task.bat"; do
                 "12:00 outside: nothing to do" "04:31 outside: nothing to do"; do
     batch_at "${moment:0:2}" "${moment:3:2}" "$elsewhere" "${run[@]}"
     [ "$got" = "${moment#* }" ] && [ "$status" = 0 ] && pass ||
-      fail "the task example at ${moment:0:5} printed '$got', code $status"
+      fail "the task example at ${moment:0:5} printed '$got'; $(wine_said "$work/err")"
   done
   sed 's/01:00 04:30/01:00 4:30/' "$example" > "$work/mistyped.bat"
   place nightly "$work/mistyped.bat" "$folder" with
   batch_at 02 00 "$elsewhere" "${run[@]}"
   [ "$status" = 2 ] && grep -q '^ERROR!!!  Invalid time range entered = 01:00 4:30$' <<<"$got" && pass ||
-    fail "the task example mistyped printed '$got', code $status"
+    fail "the task example mistyped printed '$got'; $(wine_said "$work/err")"
   place nightly "$example" "$folder"
   batch_at 02 00 "$elsewhere" "${run[@]}"
   [ "$status" = 2 ] && [ "$got" = "hourgate.exe is not beside nightly.bat" ] && pass ||
-    fail "the task example without hourgate.exe printed '$got', code $status"
+    fail "the task example without hourgate.exe printed '$got'; $(wine_said "$work/err")"
 done
 finish

@@ -15,6 +15,7 @@ batch=$tests/windows_branch.bat
 [ -n "${WINEPREFIX:-}" ] || { echo "FAIL: no WINEPREFIX of the suite's own"; exit 1; }
 export WINEDEBUG=-all
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wine.sh"
 work_folder work
 
 error_output() { printf 'ERROR!!!  %s\r\n\r\n\a' "$1"; printf '%s\r\n' "${usage[@]}"; }
@@ -23,14 +24,13 @@ error_output() { printf 'ERROR!!!  %s\r\n\r\n\a' "$1"; printf '%s\r\n' "${usage[
 expect() {
   local code=$1 expected=$2
   shift 2
-  TZ=$(tz_at 12 30 10) "$wine" "$exe" "$@" > "$work/out" 2> "$work/err"
-  local rc=$?
-  if [ "$rc" = "$code" ] && cmp -s "$expected" "$work/out"; then
+  if ! run_wine "$work/out" "$work/err" env TZ="$(tz_at 12 30 10)" "$wine" "$exe" "$@"; then
+    fail "hourgate $*: Wine did not start it: $(wine_said "$work/err")"
+  elif [ "$wine_rc" = "$code" ] && cmp -s "$expected" "$work/out" && [ ! -s "$work/err" ]; then
     pass
   else
-    fail "hourgate $* gave $rc (expected $code)"
+    fail "hourgate $* gave $wine_rc (expected $code); $(wine_said "$work/err")"
     diff <(od -c "$expected") <(od -c "$work/out") | head -n 10
-    head -c 2000 "$work/err"
   fi
 }
 
@@ -63,9 +63,11 @@ for moment in "12 30 inside/level 0/error gave 0" "13 30 inside/level 1/error ga
               "18 00 outside/level 0/error gave 0"; do
   set -- $moment
   expected=$(tr '/' '\n' <<<"${moment#* * }")
-  got=$(cd "$work" && TZ=$(tz_at "$1" "$2" 0) "$wine" cmd /c branch.bat 2> "$work/err" | tr -d '\r')
+  run_wine "$work/batch.out" "$work/err" env -C "$work" TZ="$(tz_at "$1" "$2" 0)" "$wine" cmd /c branch.bat ||
+    { fail "batch file at $1:$2: Wine did not start it: $(wine_said "$work/err")"; continue; }
+  got=$(tr -d '\r' < "$work/batch.out")
   [ "$got" = "$expected" ] && cmp -s "$work/quoted.txt" "$work/quoted" && pass ||
-    fail "batch file at $1:$2 printed: $got$(printf '\n%s' "$(head -c 2000 "$work/err")")"
+    fail "batch file at $1:$2 printed: $got; $(wine_said "$work/err")"
 done
 
 # The program name as batch files write it: a quoted folder, a quoted path,
@@ -74,39 +76,44 @@ mkdir -p "$work/batch dir" "$WINEPREFIX/drive_c/Program Files/HG"
 cp "$exe" "$work/batch dir/hourgate.exe"
 cp "$exe" "$WINEPREFIX/drive_c/Program Files/HG/hourgate.exe"
 cp "$tests/windows_program_name.bat" "$work/batch dir/idioms.bat"
-got=$(cd "$work/batch dir" && "$wine" cmd /c idioms.bat | tr -d '\r')
+run_wine "$work/idioms.out" "$work/err" env -C "$work/batch dir" "$wine" cmd /c idioms.bat
+got=$(tr -d '\r' < "$work/idioms.out")
 expected=$'quoted folder 1\nquoted path 1\nprogram files 1\ncall 1'
-[ "$got" = "$expected" ] && pass || fail "program names in a batch file: $got"
+[ "$got" = "$expected" ] && pass || fail "program names in a batch file: $got; $(wine_said "$work/err")"
 
 # On a console (Wine's, drawn in a tmux pane): rows wrapped by the program
 # alone, the console's own colours, glyphs for control bytes, and the
 # colour put back for the shell.
 if use_tmux; then
+  # A console check's failure says what the last pane's Wine run ended
+  # with and wrote to standard error.
+  console_fail() { fail "$*
+(the pane's $(pane_said))"; }
   expected=$( { no_times_rows 40; echo DONE-MARK; } )
-  screen=$(screen_after 40 "$wine $exe" "")
+  screen=$(wine_screen_after 40 "$wine $exe" "")
   actual=$(sed -n '/ERROR!!!/,/^DONE-MARK/p' <<<"$screen")
-  [ "$actual" = "$expected" ] && pass || fail "console rows at 40 columns:
+  [ "$actual" = "$expected" ] && pass || console_fail "console rows at 40 columns:
 $(diff <(echo "$expected") <(echo "$actual"))
 The screen:
 $screen"
-  coloured=$(screen_after 80 "$wine $exe 08:00 \$'\\x01\\e[31m'" -e)
+  coloured=$(wine_screen_after 80 "$wine $exe 08:00 \$'\\x01\\e[31m'" -e)
   grep -q $'\e\\[97mERROR!!!  Invalid time range entered = 08:00 ☺←\\[31M' <<<"$coloured" &&
-    pass || fail "console error line: $(grep ERROR <<<"$coloured" | cat -v)"
-  if grep -q $'\e\\[31m' <<<"$coloured"; then fail "the token recoloured the console"; else pass; fi
+    pass || console_fail "console error line: $(grep ERROR <<<"$coloured" | cat -v)"
+  if grep -q $'\e\\[31m' <<<"$coloured"; then console_fail "the token recoloured the console"; else pass; fi
   # NO_COLOR: the console's own colour throughout.
-  plain=$(screen_after 80 "NO_COLOR=1 $wine $exe 08:00" -e)
+  plain=$(wine_screen_after 80 "NO_COLOR=1 $wine $exe 08:00" -e)
   grep -q 'ERROR!!!  An odd number' <<<"$plain" && ! grep -q $'\e\\[97m' <<<"$plain" && pass ||
-    fail "NO_COLOR still coloured the console: $(grep ERROR <<<"$plain" | cat -v)"
+    console_fail "NO_COLOR still coloured the console: $(grep ERROR <<<"$plain" | cat -v)"
   # The mark follows Wine's console's end, which sends the reset; the
   # pane may still be catching up: wait for it.
-  coloured=$(screen_after 80 "$wine $exe 08:00" -e $'^\e\\[39mDONE-MARK')
+  coloured=$(wine_screen_after 80 "$wine $exe 08:00" -e $'^\e\\[39mDONE-MARK')
   grep -q $'^\e\\[39mDONE-MARK' <<<"$coloured" && pass ||
-    fail "the shell's output after the run is not in its own colours"
+    console_fail "the shell's output after the run is not in its own colours"
 
   # Redirected output is laid out for 80 columns, whatever the console is.
-  screen_after 40 "$wine $exe 8:00 17:00 > $work/w.txt" "" >/dev/null
+  wine_screen_after 40 "$wine $exe 8:00 17:00 > $work/w.txt" "" >/dev/null
   head -n 1 "$work/w.txt" | grep -q $'^ERROR!!!  Invalid time range entered = 8:00 17:00\r$' &&
-    pass || fail "redirected from a 40-column console: $(head -n 2 "$work/w.txt" | cat -A)"
+    pass || console_fail "redirected from a 40-column console: $(head -n 2 "$work/w.txt" | cat -A)"
 
   for locale in ru_RU de_DE; do
     locale -a | grep -qix "$locale.utf-\?8" ||
@@ -116,10 +123,10 @@ $screen"
   # its output code page; a redirected file holds the bytes as read.
   check_echo() {  # check_echo WHAT LANG COMMAND-PREFIX TEXT
     local screen shown
-    screen=$(SCREEN_LANG=$2 screen_after 80 "$3$exe 08:00 $4$5" "")
+    screen=$(SCREEN_LANG=$2 wine_screen_after 80 "$3$exe 08:00 $4$5" "")
     shown=$(grep -a 'ERROR!!!' <<<"$screen")
     [ "$shown" = "ERROR!!!  Invalid time range entered = 08:00 $4" ] && pass ||
-      fail "$1: $shown
+      console_fail "$1: $shown
 $screen"
   }
   check_echo "OEM 866 (ru_RU)" ru_RU.UTF-8 "$wine " "Дата" ""
@@ -132,9 +139,9 @@ $screen"
   # as typed.
   check_rows() {  # check_rows WHAT CODE-PAGE TAIL EXPECTED-ROWS
     local shown
-    shown=$(screen_after 80 "$wine cmd /c 'chcp $2 >nul & $exe $3'" "" |
+    shown=$(wine_screen_after 80 "$wine cmd /c 'chcp $2 >nul & $exe $3'" "" |
       sed -n '/^ERROR!!!/,/^$/p' | sed '/^$/d')
-    [ "$shown" = "$4" ] && pass || fail "$1:
+    [ "$shown" = "$4" ] && pass || console_fail "$1:
 $(diff <(echo "$4") <(echo "$shown"))"
   }
   acutes=$(printf 'é%.0s' $(seq 23))
@@ -166,9 +173,9 @@ Invalid time range entered = 08:00 AB$(printf 'ァ%.0s' $(seq 21))
     rest=${case#* }
     expected="$before${rest%%|*}
 ${rest#*|}"
-    shown=$(screen_after 80 "$wine cmd /c '<nul set /p =$before& $exe 08:00'" "" |
+    shown=$(wine_screen_after 80 "$wine cmd /c '<nul set /p =$before& $exe 08:00'" "" |
       sed -n '/^x/,/^$/p' | sed '/^$/d')
-    [ "$shown" = "$expected" ] && pass || fail "a run from column $(( ${case%% *} + 1 )):
+    [ "$shown" = "$expected" ] && pass || console_fail "a run from column $(( ${case%% *} + 1 )):
 $(diff <(echo "$expected") <(echo "$shown"))"
   done
   # UTF-8 as the console itself holds it, read back cell by cell: two cells
@@ -187,18 +194,27 @@ $(diff <(echo "$expected") <(echo "$shown"))"
     # shellcheck disable=SC2086  # the tail's words
     printf '%q ' "$wine" "$rows_probe" 65001 "$exe" $2 > "$work/cells.sh"
     printf '2> %q; echo $? > %q\n' "$work/rows" "$work/rows.code" >> "$work/cells.sh"
-    SHELL=/bin/sh tmux -u -L "$socket" -f /dev/null new-session -d -x "$1" -y 50 \
-      "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 WINEPREFIX=$WINEPREFIX WINEDEBUG=-all \
-       bash --norc --noprofile $work/cells.sh; sleep 600"
-    for _ in $(seq 600); do
-      [ -s "$work/rows.code" ] && break
-      sleep 0.1
+    local try
+    for ((try = 1; try <= wine_tries; ++try)); do
+      rm -f "$work/rows" "$work/rows.code"
+      SHELL=/bin/sh tmux -u -L "$socket-$try" -f /dev/null new-session -d -x "$1" -y 50 \
+        "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 WINEPREFIX=$WINEPREFIX WINEDEBUG=-all \
+         bash --norc --noprofile $work/cells.sh; sleep 600"
+      for _ in $(seq 600); do
+        [ -s "$work/rows.code" ] && break
+        sleep 0.1
+      done
+      tmux -L "$socket-$try" kill-server 2>/dev/null
+      # The probe writes the rows to standard error, where Wine's own
+      # messages of a failed start would go too.
+      wine_failed "$work/rows" || break
+      echo "NOTE: Wine did not start the rows probe (try $try of $wine_tries): $(head -c 300 "$work/rows")"
     done
-    tmux -L "$socket" kill-server 2>/dev/null
     shown=$(sed -n '1,/^$/p' "$work/rows" 2>/dev/null | sed '/^$/d')
     [ "$(cat "$work/rows.code" 2>/dev/null)" = 0 ] && [ "$shown" = "$3" ] && pass ||
       fail "chcp 65001 at $1 columns, $2 (probe code $(cat "$work/rows.code" 2>/dev/null)):
-$(diff <(echo "$3") <(echo "$shown"))"
+$(diff <(echo "$3") <(echo "$shown"))
+The probe's standard error: $(head -c 2000 "$work/rows" 2>/dev/null)"
   }
   message="Invalid time range entered = 08:00 AB"
   acute=$'E\xcc\x81' acute_dot=$'E\xcc\x81\xcc\xa3'
@@ -230,21 +246,23 @@ $message$(repeat 21 "$acute")
 $acute"
   # Redirected, the bytes as read: the second halves not raised (83 65,
   # 83 58, 83 67), the line laid out by bytes as before.
-  wine_path=$("$wine" winepath -w "$work/932.txt" 2>/dev/null | tr -d '\r')
-  screen_after 80 "$wine cmd /c 'chcp 932 >nul & $exe 08:00 テスト > $wine_path'" "" >/dev/null
+  run_wine "$work/path" "$work/err" "$wine" winepath -w "$work/932.txt"
+  wine_path=$(tr -d '\r' < "$work/path")
+  wine_screen_after 80 "$wine cmd /c 'chcp 932 >nul & $exe 08:00 テスト > $wine_path'" "" >/dev/null
   head -n 1 "$work/932.txt" | od -An -tx1 | tr -d ' \n' |
-    grep -q '30383a3030208365835883670d0a$' && pass || fail "chcp 932, redirected: $(head -n 1 "$work/932.txt" | od -An -tx1)"
+    grep -q '30383a3030208365835883670d0a$' && pass || console_fail "chcp 932, redirected: $(head -n 1 "$work/932.txt" | od -An -tx1)"
   # Control bytes show as the PC glyphs in every code page.
-  shown=$(SCREEN_LANG=ru_RU.UTF-8 screen_after 80 "$wine $exe 08:00 \$'\\x01Д\\x7f'" "" | grep -a 'ERROR!!!')
+  shown=$(SCREEN_LANG=ru_RU.UTF-8 wine_screen_after 80 "$wine $exe 08:00 \$'\\x01Д\\x7f'" "" | grep -a 'ERROR!!!')
   [ "$shown" = "ERROR!!!  Invalid time range entered = 08:00 ☺Д⌂" ] && pass ||
-    fail "control bytes under OEM 866: $shown"
-  wine_path=$("$wine" winepath -w "$work/u8.txt" 2>/dev/null | tr -d '\r')
-  screen_after 80 "$wine cmd /c 'chcp 65001 >nul & $exe 08:00 ø > $wine_path'" "" >/dev/null
+    console_fail "control bytes under OEM 866: $shown"
+  run_wine "$work/path" "$work/err" "$wine" winepath -w "$work/u8.txt"
+  wine_path=$(tr -d '\r' < "$work/path")
+  wine_screen_after 80 "$wine cmd /c 'chcp 65001 >nul & $exe 08:00 ø > $wine_path'" "" >/dev/null
   head -c 60 "$work/u8.txt" | grep -qa $'08:00 \xc3\xb8\r' && pass ||
-    fail "chcp 65001, redirected: $(head -c 60 "$work/u8.txt" | od -An -c | tail -n 2)"
-  LANG=ru_RU.UTF-8 "$wine" "$exe" 08:00 Дата > "$work/866.txt"
+    console_fail "chcp 65001, redirected: $(head -c 60 "$work/u8.txt" | od -An -c | tail -n 2)"
+  run_wine "$work/866.txt" "$work/err" env LANG=ru_RU.UTF-8 "$wine" "$exe" 08:00 Дата
   head -c 60 "$work/866.txt" | grep -qa $'08:00 \x84\xa0\xe2\xa0\r' && pass ||
-    fail "OEM 866, redirected: $(head -c 60 "$work/866.txt" | od -An -tx1 | tail -n 1)"
+    fail "OEM 866, redirected: $(head -c 60 "$work/866.txt" | od -An -tx1 | tail -n 1); $(wine_said "$work/err")"
 else
   skip "tmux is not installed (Debian package tmux): Wine's console"
 fi
