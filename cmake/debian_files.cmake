@@ -88,11 +88,37 @@ function(hourgate_rpm_changelog markdown out maintainer release)
   file(WRITE "${out}" "${text}")
 endfunction()
 
+# The first Copyright field of a DEP-5 copyright file (its continuation
+# lines too), one statement a list item; empty when there is none.
+function(hourgate_dep5_first_copyright file out)
+  set(statements "")
+  if(EXISTS "${file}")
+    file(STRINGS "${file}" lines)
+    set(inside FALSE)
+    foreach(line IN LISTS lines)
+      if(NOT inside AND line MATCHES "^Copyright: *(.+)$")
+        set(inside TRUE)
+        list(APPEND statements "${CMAKE_MATCH_1}")
+      elseif(inside AND line MATCHES "^[ \t]+(.+)$")
+        list(APPEND statements "${CMAKE_MATCH_1}")
+      elseif(inside)
+        break()
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${statements}" PARENT_SCOPE)
+endfunction()
+
 # The licence text below its copyright line, as a DEP-5 licence paragraph
-# (the MIT licence is "Expat" in DEP-5's names). A static binary also
-# carries code of the C library and of GCC's run-time library, whose
-# licences the file then names.
-function(hourgate_dep5_copyright license out package static libc)
+# (the MIT licence is "Expat" in DEP-5's names), for the files of the
+# source. A static binary also carries code of the C library and of GCC's
+# run-time library, which are no files of this source: the header then
+# names the licences of the package as a whole, the copyright of each, and
+# in a comment the SPDX expression (SPDX), and a stand-alone paragraph
+# gives each licence. libc_copyright is the C library's own DEP-5
+# copyright file, for its holders (musl's, whose licence asks for its
+# notice in every copy); it may be empty.
+function(hourgate_dep5_copyright license out package static libc libc_copyright spdx)
   file(STRINGS "${license}" lines)
   set(body "")
   set(past_copyright FALSE)
@@ -109,32 +135,38 @@ function(hourgate_dep5_copyright license out package static libc)
     endif()
   endforeach()
   string(REGEX REPLACE "^ \\.\n" "" body "${body}")
-  set(linked "")
-  # A static binary carries the C library's code and libgcc's: musl is
-  # under the MIT licence (Expat), glibc under the LGPL.
-  if(static AND libc STREQUAL "musl")
-    set(libc_authors "the musl libc authors")
-    set(libc_license "Expat and ")
-    set(libc_text "")
-  elseif(static)
-    set(libc_authors "the GNU C Library's authors")
-    set(libc_license "Expat and LGPL-2.1+ and ")
-    set(libc_text "
+  set(whole "")
+  set(texts "")
+  if(static)
+    # musl is under the MIT licence (Expat), glibc under the LGPL.
+    if(libc STREQUAL "musl")
+      hourgate_dep5_first_copyright("${libc_copyright}" libc_holders)
+      if(NOT libc_holders)
+        set(libc_holders "the musl libc authors")
+      endif()
+      set(libc_license "")
+    else()
+      set(libc_holders "the GNU C Library's authors")
+      set(libc_license "LGPL-2.1+ and ")
+      set(texts "
 License: LGPL-2.1+
  On Debian systems, the full text of the GNU Lesser General Public License
  version 2.1 is in /usr/share/common-licenses/LGPL-2.1.
 ")
-  endif()
-  if(static)
-    set(linked "
-Files: usr/bin/hourgate
-Copyright: ${holder}
- ${libc_authors} (code linked in statically)
+    endif()
+    list(TRANSFORM libc_holders APPEND " (${libc}, linked in statically)")
+    list(JOIN libc_holders "\n " libc_holders)
+    set(whole "Copyright: ${holder}
+ ${libc_holders}
  the GCC authors (libgcc, linked in statically)
-License: ${libc_license}GPL-3+ with GCC-exception-3.1 exception
-Comment: The binary is linked statically with ${libc}. The sources of the C
- library and of libgcc are Debian's, named in the package's Built-Using field.
-${libc_text}
+License: Expat and ${libc_license}GPL-3+ with GCC-exception-3.1 exception
+Comment: The binary is linked statically with ${libc} and libgcc and carries
+ their code. In SPDX's terms the package as a whole is under
+ ${spdx}.
+ The sources of the C library and of libgcc are Debian's, named in the
+ package's Built-Using field.
+")
+    string(APPEND texts "
 License: GPL-3+
  On Debian systems, the full text of the GNU General Public License
  version 3 is in /usr/share/common-licenses/GPL-3. libgcc is under it with
@@ -147,11 +179,11 @@ License: GPL-3+
 Upstream-Name: ${package}
 Source: the source release hourgate-${PROJECT_VERSION}.tar.gz, made from
  the project's tree by `cmake --build build --target dist`
-
+${whole}
 Files: *
 Copyright: ${holder}
 License: Expat
-${linked}
+
 License: Expat
-${body}")
+${body}${texts}")
 endfunction()

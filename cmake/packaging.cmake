@@ -106,8 +106,40 @@ install(TARGETS hourgate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT r
 # changelog, copyright and lintian override, the RPM licence. A
 # distribution's own RPM or Debian build files install the binary and the man page
 # and add what its format wants.
+#
+# The licences of the code the binary carries: hourgate's own (MIT,
+# LICENSE), and in a static binary the C library's (glibc's
+# LGPL-2.1-or-later, or musl's MIT under its own copyright notice) and
+# libgcc's (GPL-3.0-or-later WITH GCC-exception-3.1). The .rpm's License
+# field is their SPDX expression and it carries each one's text
+# (packaging/licenses/, and musl's notice as the build host's musl package
+# has it); the .deb's copyright file names them in DEP-5's words.
+set(HOURGATE_LICENSE_SPDX MIT)
+set(hourgate_license_texts "")
+set(libc_copyright "")
+if(HOURGATE_LINKED_STATICALLY)
+  if(HOURGATE_LIBC STREQUAL "musl")
+    # musl's own notice, which its licence asks every copy to carry.
+    find_file(HOURGATE_MUSL_COPYRIGHT NAMES COPYRIGHT copyright
+      PATHS /usr/share/doc/musl-dev /usr/share/doc/musl /usr/share/licenses/musl
+      NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    if(HOURGATE_MUSL_COPYRIGHT)
+      set(libc_copyright "${HOURGATE_MUSL_COPYRIGHT}")
+      configure_file("${HOURGATE_MUSL_COPYRIGHT}" musl-COPYRIGHT COPYONLY)
+      list(APPEND hourgate_license_texts "${PROJECT_BINARY_DIR}/musl-COPYRIGHT")
+    else()
+      message(WARNING "musl's copyright notice was not found: the packages cannot carry it")
+    endif()
+  else()
+    string(APPEND HOURGATE_LICENSE_SPDX " AND LGPL-2.1-or-later")
+    list(APPEND hourgate_license_texts "${PROJECT_SOURCE_DIR}/packaging/licenses/LGPL-2.1")
+  endif()
+  string(APPEND HOURGATE_LICENSE_SPDX " AND GPL-3.0-or-later WITH GCC-exception-3.1")
+  list(APPEND hourgate_license_texts "${PROJECT_SOURCE_DIR}/packaging/licenses/GPL-3"
+    "${PROJECT_SOURCE_DIR}/packaging/licenses/GCC-exception-3.1")
+endif()
 hourgate_dep5_copyright("${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_BINARY_DIR}/copyright" hourgate
-  "${HOURGATE_LINKED_STATICALLY}" "${HOURGATE_LIBC}")
+  "${HOURGATE_LINKED_STATICALLY}" "${HOURGATE_LIBC}" "${libc_copyright}" "${HOURGATE_LICENSE_SPDX}")
 install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT debian EXCLUDE_FROM_ALL)
 if(HOURGATE_LINKED_STATICALLY)
@@ -117,7 +149,7 @@ else()
   install(FILES packaging/lintian-overrides-dynamic DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
           RENAME hourgate COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/hourgate
+install(FILES LICENSE ${hourgate_license_texts} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/hourgate
         COMPONENT rpm EXCLUDE_FROM_ALL)
 
 # The architecture each package format calls the target by.
@@ -146,6 +178,13 @@ if(deb_arch)
 endif()
 
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The rpmbuild file's %license lines, one a file.
+set(CPACK_HOURGATE_LICENSE_FILES "")
+foreach(text IN ITEMS LICENSE ${hourgate_license_texts})
+  get_filename_component(name "${text}" NAME)
+  string(APPEND CPACK_HOURGATE_LICENSE_FILES
+    "%license ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/licenses/hourgate/${name}\n")
+endforeach()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${HOURGATE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # A dynamic binary depends on the C library's package, as dpkg-shlibdeps
@@ -194,7 +233,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 set(CPACK_RPM_PACKAGE_SUMMARY "Tell by the return code whether now is inside a time window")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${HOURGATE_DESCRIPTION}")
-set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_LICENSE "${HOURGATE_LICENSE_SPDX}")
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 # The rpmbuild file is the project's own (packaging/hourgate-rpm.in): no Group, no

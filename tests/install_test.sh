@@ -36,6 +36,23 @@ stripped() { ! readelf -S "$1" 2>/dev/null | grep -q '\.symtab'; }
 # The rpmlint filters of a static build, or of a dynamic one.
 rpmlintrc=$source/packaging/rpmlintrc
 file "$build/hourgate" | grep -q 'statically linked' || rpmlintrc=$source/packaging/rpmlintrc-dynamic
+# The licences of the code the binary carries: hourgate's, and in a static
+# binary the C library's (glibc's LGPL, or musl's MIT) and libgcc's. As
+# SPDX names them, as DEP-5 does, and the texts the .rpm carries.
+spdx=MIT
+libc_dep5=""
+license_texts=LICENSE
+if [ "$rpmlintrc" = "$source/packaging/rpmlintrc" ]; then
+  if [ "$libc" = musl ]; then
+    license_texts+=" musl-COPYRIGHT"
+  else
+    spdx+=" AND LGPL-2.1-or-later"
+    libc_dep5="LGPL-2.1+ and "
+    license_texts+=" LGPL-2.1"
+  fi
+  spdx+=" AND GPL-3.0-or-later WITH GCC-exception-3.1"
+  license_texts+=" GPL-3 GCC-exception-3.1"
+fi
 expected_deb_arch=$(grep -o 'set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "[^"]*")' "$build/CPackConfig.cmake" | cut -d'"' -f2)
 [ -n "$expected_deb_arch" ] || expected_deb_arch=$(dpkg --print-architecture)
 expected_rpm_arch=$(grep -o 'set(CPACK_RPM_PACKAGE_ARCHITECTURE "[^"]*")' "$build/CPackConfig.cmake" | cut -d'"' -f2)
@@ -95,6 +112,11 @@ if [ -n "$deb" ]; then
   check "the .deb's binary is stripped" stripped "$work/unpacked/usr/bin/hourgate"
   check "the copyright file is machine-readable, Expat (DEP-5's MIT)" \
     grep -q '^License: Expat$' "$work/unpacked/usr/share/doc/hourgate/copyright"
+  # DEP-5's Files paragraphs name files of the source, never installed paths.
+  while read -r pattern; do
+    check "the copyright file's Files: $pattern names files of the source" \
+      bash -c "compgen -G '$source/$pattern' >/dev/null"
+  done < <(sed -n 's/^Files: *//p' "$work/unpacked/usr/share/doc/hourgate/copyright" | tr ' ' '\n')
   check "the changelog is Debian's format for $version" \
     bash -c "gzip -dc '$work/unpacked/usr/share/doc/hourgate/changelog.gz' | head -n 1 | grep -qx 'hourgate ($version) unstable; urgency=medium'"
   check "the unpacked binary runs" runs_inside "$work/unpacked/usr/bin/hourgate"
@@ -109,14 +131,17 @@ if [ -n "$deb" ]; then
     copyright=$work/unpacked/usr/share/doc/hourgate/copyright
     if [ "$libc" = musl ]; then
       check "Built-Using names musl: $built_using" grep -q '^musl (= ' <<<"$built_using"
-      check "the copyright file names musl's licence (Expat) and libgcc's, and no LGPL" \
+      check "the copyright file names musl's holders, its licence (Expat) and libgcc's, and no LGPL" \
         bash -c "grep -qx 'License: Expat and GPL-3+ with GCC-exception-3.1 exception' '$copyright' &&
-          grep -q 'the musl libc authors' '$copyright' && ! grep -q LGPL '$copyright'"
+          grep -q '(musl, linked in statically)$' '$copyright' && ! grep -q LGPL '$copyright'"
     else
       check "Built-Using names no musl: $built_using" bash -c "! grep -q musl <<<'$built_using'"
       check "its copyright file names the C library's licence" \
         grep -q '^License: LGPL-2.1+$' "$copyright"
     fi
+    check "the copyright file names the licences of the package as a whole: $(grep -m1 '^License:' "$copyright")" \
+      grep -qx "License: Expat and ${libc_dep5}GPL-3+ with GCC-exception-3.1 exception" \
+        <(sed '/^$/q' "$copyright")
     check "it says why it is static" test -f "$work/unpacked/usr/share/lintian/overrides/hourgate"
   else
     check "a dynamic .deb has no Built-Using" test -z "$(dpkg-deb -f "$deb" Built-Using)"
@@ -131,7 +156,7 @@ rpm=$(ls "$work"/rpm/hourgate-*.rpm 2>/dev/null | head -n 1)
 check "cpack makes an .rpm" test -n "$rpm"
 if [ -n "$rpm" ]; then
   query() { rpm -qp --queryformat "%{$1}" "$rpm" 2>/dev/null; }
-  check "rpm licence MIT" test "$(query LICENSE)" = MIT
+  check "rpm licence $spdx: $(query LICENSE)" test "$(query LICENSE)" = "$spdx"
   check "rpm version $version" test "$(query VERSION)" = "$version"
   check "rpm architecture $expected_rpm_arch" test "$(query ARCH)" = "$expected_rpm_arch"
   check "rpm packager" grep -q '\.invalid>$' <<<"$(query PACKAGER)"
@@ -139,7 +164,7 @@ if [ -n "$rpm" ]; then
     "Tell by the return code whether now is inside a time window"
   check "rpm description of our own" grep -q '^hourgate takes up to eight pairs' <<<"$(query DESCRIPTION)"
   files=$(rpm -qlp "$rpm" 2>/dev/null)
-  for file in /usr/bin/hourgate /usr/share/man/man1/hourgate.1.gz /usr/share/licenses/hourgate/LICENSE; do
+  for file in /usr/bin/hourgate /usr/share/man/man1/hourgate.1.gz; do
     check "the .rpm holds $file" grep -qx "$file" <<<"$files"
   done
   for dir in /usr /usr/bin /usr/share /usr/share/man /usr/share/man/man1 /usr/share/licenses; do
@@ -155,8 +180,16 @@ if [ -n "$rpm" ]; then
     cmp -s "$work/rpm-unpacked/usr/bin/hourgate" "$work/unpacked/usr/bin/hourgate"
   check "the rpm changelog is CHANGELOG.md's, newest first" \
     bash -c "rpm -qp --changelog '$rpm' 2>/dev/null | head -n 1 | grep -q -- '- $version-1\$'"
-  check "LICENSE is marked %license" \
-    test "$(rpm -qp --licensefiles "$rpm" 2>/dev/null)" = /usr/share/licenses/hourgate/LICENSE
+  expected_licenses=$(for text in $license_texts; do echo "/usr/share/licenses/hourgate/$text"; done | sort)
+  check "the licence texts of $spdx are marked %license: $(rpm -qp --licensefiles "$rpm" 2>/dev/null | tr '\n' ' ')" \
+    test "$(rpm -qp --licensefiles "$rpm" 2>/dev/null | sort)" = "$expected_licenses"
+  check "they are in the .rpm, the LGPL and GPL ones whole" bash -c "
+    for text in $license_texts; do
+      test -s '$work/rpm-unpacked/usr/share/licenses/hourgate/'\$text || exit 1
+    done
+    case ' $license_texts ' in *' LGPL-2.1 '*)
+      grep -q 'END OF TERMS AND CONDITIONS' '$work/rpm-unpacked/usr/share/licenses/hourgate/LGPL-2.1' || exit 1;;
+    esac"
   check "no relocation prefix" test "$(query PREFIXES)" = "(none)"
   check "no Group tag" test "$(query GROUP)" = Unspecified
   check "no build host of the builder's" test "$(query BUILDHOST)" = reproducible
