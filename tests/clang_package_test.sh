@@ -3,8 +3,9 @@
 # distribution builds with (tests/distribution_flags.sh), the flags in the
 # environment as the distribution exports them: none (the static default
 # build), Debian's hardening=+all and Fedora's, both linked dynamically as
-# distributions link. Each binary runs, and the .deb's is stripped, by the
-# target's GNU strip (clang's llvm-strip cannot strip the static binary).
+# distributions link, each hardening option once on the link line. Each
+# binary runs, and the .deb's is stripped, by the target's GNU strip
+# (clang's llvm-strip cannot strip the static binary).
 # The build with Fedora's flags (-g -grecord-gcc-switches) then goes
 # through the package checks of tests/install_test.sh, its two builds in
 # folders of their own the same bytes among them.
@@ -42,6 +43,15 @@ for flags in none debian fedora; do
     fail "the clang build with $flags flags or its .deb failed:"
     grep -E -m 12 'error|Error' "$work/$flags.log"
     continue
+  fi
+  if [ "$static" = OFF ]; then
+    # The distribution's LDFLAGS give -z relro and -z now: the link line
+    # names each once.
+    link=$(cat "$folder/CMakeFiles/hourgate.dir/link.txt")
+    for keyword in relro now; do
+      [ "$(grep -o -- "-z,$keyword\b" <<<"$link" | wc -l)" = 1 ] && pass ||
+        fail "the link line with $flags flags does not name -z $keyword once: $link"
+    done
   fi
   out=$("$folder/hourgate" 00:00 23:59 /D)
   [ $? -eq 1 ] && [ "$out" = $'HOURGATE exit code = 1 \r' ] && pass ||
