@@ -66,6 +66,7 @@ if(NOT WIN32)
     add_test(NAME unoptimised_build_links_alone
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/unoptimised_build_test.sh ${PROJECT_SOURCE_DIR}
         ${CMAKE_NM} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
+    set_tests_properties(unoptimised_build_links_alone PROPERTIES LABELS packaging)
   endif()
 endif()
 
