@@ -347,7 +347,11 @@ TEST(Hostile, HandlersNeverWaitOnAStalledTerminalWithNoDescriptorFree) {
       } else if (c.stall == Stall::kTcooff) {
         ASSERT_TRUE(run.SuspendOutput()) << what;
       }
-      for (const int s : sent) ASSERT_EQ(kill(run.pid(), s), 0) << what;
+      // A second signal may find the run already ended by the first.
+      for (size_t i = 0; i < sent.size(); ++i) {
+        const bool sent_now = kill(run.pid(), sent[i]) == 0;
+        ASSERT_TRUE(sent_now || (i > 0 && errno == ESRCH)) << what << ": " << strerror(errno);
+      }
       if (sent[0] == SIGTSTP) {
         ASSERT_EQ(run.NextStopSignal(20000), SIGTSTP) << what << ": the run never stopped";
         ASSERT_EQ(kill(run.pid(), SIGTERM), 0) << what;
