@@ -12,10 +12,13 @@ namespace hourgate {
 // its arguments). The tokenizer raises the letters of the tokens it keeps
 // in place, so the bytes must be the program's to change; nothing is
 // copied, and ignored input is never even looked at.
-// In a double-byte code page, lead_bytes marks (nonzero, 256 entries) each
-// byte that begins a two-byte character; the byte after it is that
-// character's second half when IsTrailByte (base/double_byte.h) says it
-// can be, never a letter to raise. Null in every other code page.
+// In a double-byte code page and in GB18030, lead_bytes marks (nonzero,
+// 256 entries) each byte that begins a character of two bytes or more;
+// the byte after it is that character's second half when IsTrailByte
+// (base/double_byte.h) says it can be, never a letter to raise. (GB18030's
+// four-byte characters follow their lead bytes with digits, below 40h:
+// their bytes are never letters, so they are kept whole as they are.) Null
+// in every other code page.
 struct CommandTail {
   char* const* words = nullptr;
   int count = 0;

@@ -1,5 +1,5 @@
-// The double-byte code pages (932, 936, 949, 950): which byte may be the
-// second half of a two-byte character. The tokenizer and the Windows code
+// The double-byte code pages (932, 936, 949, 950) and GB18030 (54936):
+// which byte may be the second half of a two-byte character. The tokenizer and the Windows code
 // page unit both pair a lead byte with the byte after it by this rule.
 #ifndef HOURGATE_BASE_DOUBLE_BYTE_H_
 #define HOURGATE_BASE_DOUBLE_BYTE_H_
@@ -8,8 +8,8 @@
 
 namespace hourgate {
 
-// The second halves begin at 40h in 932, 936 and 950 (40h itself is one)
-// and at 41h in 949; none of the four has one below 40h. Below 40h stand
+// The second halves begin at 40h in 932, 936, 950 and 54936 (40h itself is
+// one) and at 41h in 949; none of them has one below 40h. Below 40h stand
 // the tail's blanks, separators and ends (tab, space, "-", "/", CR, NUL),
 // so a lead byte before one of them stands alone and the byte after it is
 // read as usual. The rule is the four code pages' common bound, not each

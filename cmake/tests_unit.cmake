@@ -72,12 +72,19 @@ endif()
 
 # The Windows console's character classes against Unicode's own data files,
 # regenerated and compared (platform/win32/unicode_ranges-win32.py).
+# Likewise GB18030's four-byte runs against Python's own codec
+# (platform/win32/gb18030_ranges-win32.py).
 find_program(PYTHON3 python3)
 if(PYTHON3)
   add_test(NAME unicode_ranges_match_the_data
     COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/platform/win32/unicode_ranges-win32.py --check)
+  add_test(NAME gb18030_ranges_match_the_codec
+    COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/platform/win32/gb18030_ranges-win32.py --check)
 else()
-  add_test(NAME unicode_ranges_match_the_data COMMAND sh -c
-    "echo 'SKIP: python3 is not installed (Debian package python3)'; exit 77")
+  foreach(name unicode_ranges_match_the_data gb18030_ranges_match_the_codec)
+    add_test(NAME ${name} COMMAND sh -c
+      "echo 'SKIP: python3 is not installed (Debian package python3)'; exit 77")
+  endforeach()
 endif()
-set_tests_properties(unicode_ranges_match_the_data PROPERTIES SKIP_RETURN_CODE 77)
+set_tests_properties(unicode_ranges_match_the_data gb18030_ranges_match_the_codec
+  PROPERTIES SKIP_RETURN_CODE 77)

@@ -169,6 +169,34 @@ TEST(Parsecmd, LeavesTheSecondHalfOfADoubleByteCharacterAlone) {
   EXPECT_EQ(TokensOfWords({"\x83\x65"}), std::vector<std::string>{"\x83\x45"});
 }
 
+// GB18030 (code page 54936): lead bytes 81h to FEh before a second half
+// of 40h or more (two bytes), or before a digit (four bytes: lead, digit,
+// 81h to FEh, digit). The second half of a two-byte character is never
+// raised; the bytes of a four-byte one are a lead byte standing alone, a
+// digit, another lead byte standing alone and a digit, none of them a
+// letter, so its characters are kept whole too, and a letter after it is
+// raised.
+TEST(Parsecmd, KeepsGb18030CharactersWhole) {
+  uint8_t lead[256] = {};
+  for (int b = 0x81; b <= 0xFE; ++b) lead[b] = 1;
+  struct Case {
+    std::string word;
+    std::string token;
+  };
+  const Case cases[] = {
+      {"\x81\x61", "\x81\x61"},          // a two-byte character, second half 61h
+      {"\xfe\x7a" "z", "\xfe\x7a" "Z"},
+      {"\x81\x30\x81\x30" "a", "\x81\x30\x81\x30" "A"},  // U+0080, then a letter
+      {"\x82\x35\xcf\x35" "b", "\x82\x35\xcf\x35" "B"},  // U+AC00
+      {"\x94\x39\xfc\x36" "c", "\x94\x39\xfc\x36" "C"},  // U+1F600
+      {"\x80" "d\xff" "e", "\x80" "D\xff" "E"},  // bytes that begin nothing
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TokensOfWords({c.word}, lead), std::vector<std::string>{c.token})
+        << testing::PrintToString(c.word);
+  }
+}
+
 TEST(TokenTable, SlotsOutsideTheTableReadEmpty) {
   TokenTable times;
   times.slot[16] = "X";

@@ -1,6 +1,9 @@
 #include "platform/win32/code_page-win32.h"
 
+#include <iterator>
+
 #include "base/double_byte.h"
+#include "platform/win32/gb18030_ranges-win32.h"
 #include "platform/win32/unicode_ranges-win32.h"
 
 namespace hourgate {
@@ -57,6 +60,49 @@ CharacterSize MeasureUtf8(std::string_view bytes) {
   return MeasureCodePoint(code_point, static_cast<uint8_t>(follow + 1));
 }
 
+// GB18030 (code page 54936), as the code page defines its sequences: one
+// byte 00h to 7Fh; two bytes, a lead byte 81h to FEh and a second byte 40h
+// to 7Eh or 80h to FEh; four bytes, a lead byte, a digit 30h to 39h, a
+// byte 81h to FEh and a digit. GetCPInfo calls it a code page of up to
+// four bytes a character and names no lead bytes, so it is told by its
+// number.
+constexpr UINT kGb18030 = 54936;
+
+bool InByteRange(uint8_t byte, uint8_t low, uint8_t high) { return byte >= low && byte <= high; }
+
+// The code point of a four-byte sequence, counted from 81 30 81 30; 0 for
+// one that stands for no character.
+uint32_t Gb18030FourByteCodePoint(uint32_t index) {
+  if (index < kGb18030BmpSequences) {
+    size_t low = 0, high = std::size(kGb18030Runs);  // the last run at or below index
+    while (high - low > 1) {
+      const size_t middle = low + (high - low) / 2;
+      (kGb18030Runs[middle].index <= index ? low : high) = middle;
+    }
+    return kGb18030Runs[low].code_point + (index - kGb18030Runs[low].index);
+  }
+  constexpr uint32_t kPlaneStart = (0x90 - 0x81) * 12600;  // 90 30 81 30: U+10000
+  if (index >= kPlaneStart && index - kPlaneStart <= 0x10FFFF - 0x10000) {
+    return 0x10000 + (index - kPlaneStart);
+  }
+  return 0;
+}
+
+CharacterSize MeasureGb18030(std::string_view bytes) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  if (!InByteRange(byte(0), 0x81, 0xFE) || bytes.size() < 2) return {};
+  if (byte(1) != 0x7F && InByteRange(byte(1), 0x40, 0xFE)) return {2, 2};
+  if (bytes.size() < 4 || !InByteRange(byte(1), 0x30, 0x39) ||
+      !InByteRange(byte(2), 0x81, 0xFE) || !InByteRange(byte(3), 0x30, 0x39)) {
+    return {};  // a lead byte standing alone
+  }
+  const uint32_t index = (byte(0) - 0x81u) * 12600 + (byte(1) - 0x30u) * 1260 +
+                         (byte(2) - 0x81u) * 10 + (byte(3) - 0x30u);
+  const uint32_t code_point = Gb18030FourByteCodePoint(index);
+  // A sequence of no character: one replacement character, of one cell.
+  return code_point == 0 ? CharacterSize{4, 1} : MeasureCodePoint(code_point, 4);
+}
+
 }  // namespace
 
 CharacterSize MeasureCodePoint(uint32_t code_point, uint8_t bytes) {
@@ -69,9 +115,11 @@ CharacterSize MeasureCodePoint(uint32_t code_point, uint8_t bytes) {
 void CodePage::Open(UINT id) {
   id_ = id;
   utf8_ = id == CP_UTF8;
+  gb18030_ = id == kGb18030;
   double_byte_ = false;
-  for (uint8_t& lead : lead_) lead = 0;
+  for (int b = 0; b < 256; ++b) lead_[b] = gb18030_ && b >= 0x81 && b <= 0xFE;
   CPINFO info{};
+  if (gb18030_) return;
   if (utf8_ || !GetCPInfo(id, &info) || info.MaxCharSize != 2) return;
   // The lead bytes come in ranges, pairs of bounds ending with a zero pair.
   for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2) {
@@ -84,6 +132,7 @@ void CodePage::Open(UINT id) {
 
 CharacterSize CodePage::Measure(std::string_view bytes) const {
   if (utf8_) return MeasureUtf8(bytes);
+  if (gb18030_) return MeasureGb18030(bytes);
   if (double_byte_ && lead_[static_cast<uint8_t>(bytes[0])] != 0 && bytes.size() >= 2 &&
       IsTrailByte(static_cast<uint8_t>(bytes[1]))) {
     return {2, 2};

@@ -18,22 +18,26 @@ class CodePage {
   void Open(UINT id);
 
   UINT id() const { return id_; }
-  // UTF-8, or a double-byte code page: a character may take more than one
-  // byte, and more than one cell.
-  bool multibyte() const { return utf8_ || double_byte_; }
-  // The bytes that begin a two-byte character, 256 entries; null unless
-  // this is a double-byte code page.
-  const uint8_t* lead_bytes() const { return double_byte_ ? lead_ : nullptr; }
+  // UTF-8, GB18030 or a double-byte code page: a character may take more
+  // than one byte, and more than one cell.
+  bool multibyte() const { return utf8_ || gb18030_ || double_byte_; }
+  // The bytes that begin a character of two bytes or more, 256 entries;
+  // null unless this is a double-byte code page or GB18030.
+  const uint8_t* lead_bytes() const { return double_byte_ || gb18030_ ? lead_ : nullptr; }
   // The character at the start of the bytes (never empty). In a
   // double-byte code page a two-byte character fills two cells, a single
   // byte one, as the console lays them out; in UTF-8 as
-  // MeasureCodePoint says. Bytes that form no character are one character
-  // of one cell each, as the conversion shows them.
+  // MeasureCodePoint says. In GB18030 (54936) a two-byte character is
+  // measured as in the double-byte code pages, and a four-byte one as
+  // MeasureCodePoint says of the code point the code page maps it to.
+  // Bytes that form no character are one character of one cell each, as
+  // the conversion shows them.
   CharacterSize Measure(std::string_view bytes) const;
 
  private:
   UINT id_ = 437;
   bool utf8_ = false;
+  bool gb18030_ = false;
   bool double_byte_ = false;
   uint8_t lead_[256] = {};
 };

@@ -206,5 +206,76 @@ TEST(CodePage, SecondHalvesBeginAt40hAsTheSystemConvertsThem) {
   }
 }
 
+// GB18030 (54936), over its lead-byte ranges: one byte 00h to 7Fh (80h
+// and FFh begin nothing); two bytes, a lead byte 81h to FEh and a second
+// half 40h to 7Eh or 80h to FEh, two cells as in the double-byte code
+// pages; four bytes, a lead byte, a digit, 81h to FEh and a digit, one
+// character whose cells are those of what it converts to. The tokenizer
+// gets 81h to FEh as the lead bytes (the rule it applies is tested in
+// tokenizer_test.cc).
+TEST(CodePage, Gb18030SequencesAreMeasuredAsTheCodePageDefinesThem) {
+  CodePage page;
+  page.Open(54936);
+  ASSERT_TRUE(page.multibyte());
+  ASSERT_NE(page.lead_bytes(), nullptr);
+  const auto in = [](int b, int low, int high) { return b >= low && b <= high; };
+  for (int first = 0; first < 256; ++first) {
+    EXPECT_EQ(page.lead_bytes()[first] != 0, in(first, 0x81, 0xFE)) << first;
+    for (int second = 0; second < 256; ++second) {
+      const char bytes[] = {static_cast<char>(first), static_cast<char>(second),
+                            static_cast<char>(0x81), static_cast<char>(0x30)};
+      const CharacterSize pair = page.Measure(std::string_view(bytes, 2));
+      const CharacterSize four = page.Measure(std::string_view(bytes, 4));
+      const bool lead = in(first, 0x81, 0xFE);
+      const bool second_half = in(second, 0x40, 0x7E) || in(second, 0x80, 0xFE);
+      const bool digit = in(second, 0x30, 0x39);
+      const int pair_bytes = lead && second_half ? 2 : 1;
+      EXPECT_EQ(pair.bytes, pair_bytes) << first << " " << second;
+      EXPECT_EQ(pair.cells, pair_bytes) << first << " " << second;
+      EXPECT_EQ(four.bytes, lead && digit ? 4 : pair_bytes) << first << " " << second;
+      // A four-byte sequence cut short: its lead byte stands alone.
+      EXPECT_EQ(page.Measure(std::string_view(bytes, 3)).bytes, pair_bytes)
+          << first << " " << second;
+    }
+  }
+  // The third and the fourth byte of a four-byte sequence.
+  for (int b = 0; b < 256; ++b) {
+    const char third[] = {'\x81', '\x30', static_cast<char>(b), '\x30'};
+    const char fourth[] = {'\x81', '\x30', '\x81', static_cast<char>(b)};
+    EXPECT_EQ(page.Measure(std::string_view(third, 4)).bytes, in(b, 0x81, 0xFE) ? 4 : 1) << b;
+    EXPECT_EQ(page.Measure(std::string_view(fourth, 4)).bytes, in(b, 0x30, 0x39) ? 4 : 1) << b;
+  }
+  // The cells of four-byte characters: narrow and wide ones of the Basic
+  // Multilingual Plane, and two for those above U+FFFF.
+  const MeasureCase cells[] = {
+      {54936, "\x81\x30\x81\x30", 4, 1},  // U+0080
+      {54936, "\x81\x34\xd6\x30", 4, 1},  // U+1820, a Mongolian letter
+      {54936, "\x82\x35\xcf\x35", 4, 2},  // U+AC00, a Hangul syllable
+      {54936, "\x81\x39\xa9\x33", 4, 2},  // U+3131, a Hangul letter
+      {54936, "\x90\x30\x81\x30", 4, 2},  // U+10000
+      {54936, "\x94\x39\xfc\x36", 4, 2},  // U+1F600, an emoji
+      {54936, "\xe3\x32\x9a\x35", 4, 2},  // U+10FFFF
+      // Sequences of no character: one replacement character.
+      {54936, "\x84\x31\xa5\x30", 4, 1},  // past the Plane's last
+      {54936, "\x85\x30\x81\x30", 4, 1},
+      {54936, "\xe3\x32\x9a\x36", 4, 1},  // past U+10FFFF
+      {54936, "\xfe\x39\xfe\x39", 4, 1},
+      {54936, "\x84\x31\xa4\x39", 4, 1},  // U+FFFF, the Plane's last
+      {54936, "\x81\x39\xee\x39", 4, 2},  // U+3400, CJK extension A
+      {54936, "\x81\x33\x9d\x36", 4, 2},  // U+1100, a Hangul initial
+      {54936, "\x84\x31\x95\x37", 4, 1},  // U+FF61, a half-width full stop
+      {54936, "\xd6\xd0", 2, 2},            // 中
+      {54936, "\xa8\xa6", 2, 2},            // é, two bytes, as in 936
+      {54936, "a", 1, 1},
+  };
+  for (const MeasureCase& c : cells) {
+    const CharacterSize size = page.Measure(c.bytes);
+    EXPECT_EQ(size.bytes, c.size) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(size.cells, c.cells) << testing::PrintToString(c.bytes);
+  }
+  // A combining mark of four bytes keeps to its letter's row.
+  EXPECT_TRUE(page.Measure("\x81\x30\xbc\x37").mark);  // U+0301
+}
+
 }  // namespace
 }  // namespace hourgate
