@@ -80,7 +80,26 @@ foreach(component debian rpm)
 endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/debian_files.cmake)
 find_program(GZIP gzip)
-set(man_page "${PROJECT_SOURCE_DIR}/doc/hourgate.1")
+# The man page as installed and released: the tree's doc/hourgate.1 with
+# the version in its footer, the .TH line's "hourgate", which the tree's
+# page leaves without one: the version is project()'s alone, here as in
+# the packages, the zips' names and the exe's resource.
+set(man_source "${PROJECT_SOURCE_DIR}/doc/hourgate.1")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${man_source}")
+file(READ "${man_source}" page)
+string(REGEX REPLACE "(^|\n)(\\.TH HOURGATE 1 [^ \n]+ )\"hourgate\"" "\\1\\2\"hourgate ${PROJECT_VERSION}\""
+  versioned "${page}")
+if(versioned STREQUAL page)
+  message(FATAL_ERROR "doc/hourgate.1 has no line '.TH HOURGATE 1 DATE \"hourgate\" ...' for the version")
+endif()
+set(man_page "${PROJECT_BINARY_DIR}/hourgate.1")
+set(old_page "")
+if(EXISTS "${man_page}")
+  file(READ "${man_page}" old_page)
+endif()
+if(NOT old_page STREQUAL versioned)
+  file(WRITE "${man_page}" "${versioned}")
+endif()
 if(GZIP)
   # -n: no name or time stamp inside, so two builds give the same bytes.
   add_custom_command(OUTPUT hourgate.1.gz
@@ -272,24 +291,23 @@ if(HOURGATE_MUSL)
   set(HOURGATE_RELEASE_NAME hourgate-${PROJECT_VERSION}-${HOURGATE_MUSL_TRIPLE})
   add_custom_target(release
     COMMAND ${CMAKE_COMMAND} -DBINARY=$<TARGET_FILE:hourgate> -DSTRIP=${HOURGATE_STRIP}
-      -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DNAME=${HOURGATE_RELEASE_NAME}
+      -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DMAN_PAGE=${man_page} -DNAME=${HOURGATE_RELEASE_NAME}
       -DOUT_DIR=${PROJECT_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/release_tarball.cmake
     DEPENDS hourgate
     VERBATIM)
 endif()
 
 # The source release: `cmake --build build --target dist` makes
-# hourgate-VERSION.tar.gz with everything the last commit holds, under
-# hourgate-VERSION/, nothing built, and the commit's time written into
-# packaging/commit-time (.gitattributes). It is the one source release:
-# cpack's own source package is refused (packaging/cpack_options.cmake).
+# hourgate-VERSION.tar.gz for the commit tagged vVERSION, and for any
+# other commit hourgate-VERSION+N.gHASH.tar.gz, with everything the last
+# commit holds under a folder of that name, nothing built, the commit's
+# time written into packaging/commit-time (.gitattributes), and the name
+# in source-release-name (cmake/dist.cmake). It is made from a git
+# checkout only, and is the one source release: cpack's own source
+# package is refused (packaging/cpack_options.cmake).
 find_package(Git QUIET)
-if(GIT_FOUND)
-  add_custom_target(dist
-    COMMAND "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" archive --format=tar.gz
-      "--prefix=hourgate-${PROJECT_VERSION}/"
-      -o "${PROJECT_BINARY_DIR}/hourgate-${PROJECT_VERSION}.tar.gz" HEAD
-    COMMENT "Source release: hourgate-${PROJECT_VERSION}.tar.gz"
-    VERBATIM)
-endif()
+add_custom_target(dist
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUT_DIR=${PROJECT_BINARY_DIR}
+    -DVERSION=${PROJECT_VERSION} "-DGIT=${GIT_EXECUTABLE}" -P ${PROJECT_SOURCE_DIR}/cmake/dist.cmake
+  VERBATIM)
 include(CPack)

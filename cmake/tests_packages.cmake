@@ -42,6 +42,12 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
     FIXTURES_REQUIRED source_tarball SKIP_RETURN_CODE 77)
   set_tests_properties(source_tarball source_release debhelper_build fedora_build PROPERTIES
     LABELS packaging)
+  # What dist names a tree: the release only for its tagged commit; its
+  # modes; its refusal in an unpacked release.
+  add_test(NAME dist_names
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dist_name_test.sh ${PROJECT_SOURCE_DIR}
+      ${PROJECT_VERSION})
+  set_tests_properties(dist_names PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS packaging)
   # A cross build with no emulator (a distribution's): configured and built,
   # tests included, without running anything it built.
   add_test(NAME cross_build_without_emulator

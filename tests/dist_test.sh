@@ -12,6 +12,11 @@ version=$3
 source "$source/tests/lib.sh"
 source "$source/tests/doc_examples.sh"
 skip_without_release_history "$source"
+# The name dist gave the release (cmake/dist.cmake): hourgate-VERSION for
+# the release's commit, hourgate-VERSION+N.gHASH for any other.
+name=$(cat "$build/source-release-name" 2>/dev/null) ||
+  { echo "FAIL: no $build/source-release-name (the test source_tarball makes it)"; exit 1; }
+version=${name#hourgate-}
 work_folder work
 
 # The tarball is made once, by the test source_tarball, for this test and

@@ -22,6 +22,12 @@ version=$4
 source "$source/tests/lib.sh"
 source "$source/tests/distribution_flags.sh"
 skip_without_release_history "$source"
+# The name dist gave the release (cmake/dist.cmake): hourgate-VERSION for
+# the release's commit, hourgate-VERSION+N.gHASH for any other, which the
+# Debian build then carries as its upstream version.
+name=$(cat "$build/source-release-name" 2>/dev/null) ||
+  { echo "FAIL: no $build/source-release-name (the test source_tarball makes it)"; exit 1; }
+version=${name#hourgate-}
 if [ "$mode" = debhelper ]; then
   for tool in dpkg-buildpackage dh lintian; do
     command -v "$tool" >/dev/null ||
