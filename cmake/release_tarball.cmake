@@ -4,9 +4,10 @@
 # fixed modes, owner and group 0, every time the one of
 # cmake/source_date_epoch.cmake, names in sorted order, gzip without a
 # name or time of its own.
-#   cmake -DBINARY=... -DSTRIP=... -DSOURCE_DIR=... -DNAME=... -DOUT_DIR=...
-#     -P release_tarball.cmake
-foreach(variable BINARY STRIP SOURCE_DIR NAME OUT_DIR)
+#   cmake -DBINARY=... -DSTRIP=... -DSOURCE_DIR=... -DMAN_PAGE=... -DNAME=...
+#     -DOUT_DIR=... -P release_tarball.cmake
+# (MAN_PAGE: the man page as the build wrote it, with its version.)
+foreach(variable BINARY STRIP SOURCE_DIR MAN_PAGE NAME OUT_DIR)
   if(NOT ${variable})
     message(FATAL_ERROR "release_tarball.cmake needs ${variable}")
   endif()
@@ -32,7 +33,7 @@ execute_process(COMMAND "${STRIP}" --remove-section=.comment --remove-section=.n
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "stripping the release's binary with ${STRIP} failed: ${errors}")
 endif()
-file(COPY_FILE "${SOURCE_DIR}/doc/hourgate.1" "${folder}/hourgate.1")
+file(COPY_FILE "${MAN_PAGE}" "${folder}/hourgate.1")
 file(COPY_FILE "${SOURCE_DIR}/LICENSE" "${folder}/LICENSE")
 file(COPY_FILE "${SOURCE_DIR}/README.md" "${folder}/README.md")
 file(CHMOD "${folder}" "${folder}/hourgate" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE

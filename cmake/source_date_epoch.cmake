@@ -3,7 +3,7 @@
 # checkout, else from packaging/commit-time, where the source release wrote
 # it (git archive's export-subst), so that a build from the release and one
 # from the checkout of its commit give the same bytes. Failing both, the
-# date and time of CHANGELOG.md's newest entry. Sets the environment's
+# date and time of CHANGELOG.md's newest release. Sets the environment's
 # SOURCE_DATE_EPOCH when it finds one.
 include(${CMAKE_CURRENT_LIST_DIR}/debian_files.cmake)
 function(hourgate_source_date_epoch source_dir)
@@ -21,7 +21,7 @@ function(hourgate_source_date_epoch source_dir)
   endif()
   if(NOT epoch MATCHES "^[0-9]+$")
     set(epoch "")
-    file(STRINGS "${source_dir}/CHANGELOG.md" newest REGEX "^## " LIMIT_COUNT 1)
+    file(STRINGS "${source_dir}/CHANGELOG.md" newest REGEX "^## [0-9]" LIMIT_COUNT 1)
     hourgate_changelog_heading("${newest}" entry)
     if(entry_found)
       execute_process(COMMAND date -u -d "${entry_y}-${entry_m}-${entry_d} ${entry_time} UTC" +%s

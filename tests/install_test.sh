@@ -61,9 +61,14 @@ expected_rpm_arch=$(grep -o 'set(CPACK_RPM_PACKAGE_ARCHITECTURE "[^"]*")' "$buil
 # The tree: licence, changelog and man page agree with the version.
 check "LICENSE is the MIT licence" grep -q '^MIT License$' "$source/LICENSE"
 check "LICENSE names the project" grep -q '^Copyright (c) 2026 the HOURGATE project$' "$source/LICENSE"
-check "CHANGELOG.md starts with $version" \
-  test "$(grep -m1 '^## ' "$source/CHANGELOG.md" | cut -d' ' -f2)" = "$version"
-check "the man page carries $version" grep -q "^\\.TH HOURGATE 1 .*\"hourgate $version\"" "$source/doc/hourgate.1"
+check "CHANGELOG.md's newest release, below its Unreleased changes, is $version" \
+  test "$(grep -m1 '^## [0-9]' "$source/CHANGELOG.md" | cut -d' ' -f2)" = "$version"
+# The version is project()'s alone: the tree's man page has none of its
+# own, the build writes it into the footer.
+check "the tree's man page leaves its version to the build: $(head -n 1 "$source/doc/hourgate.1")" \
+  grep -q '^\.TH HOURGATE 1 [^ ]* "hourgate" ' "$source/doc/hourgate.1"
+check "the built man page carries $version: $(head -n 1 "$build/hourgate.1")" \
+  grep -q "^\\.TH HOURGATE 1 .*\"hourgate $version\"" "$build/hourgate.1"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 installed=$(cd "$work/prefix" && find . -type f | sort | tr '\n' ' ')
@@ -71,6 +76,8 @@ check "the plain install holds the binary and the man page only: $installed" \
   test "$installed" = "./bin/hourgate ./share/man/man1/hourgate.1.gz "
 check "installs bin/hourgate" test -x "$work/prefix/bin/hourgate"
 check "installs the man page, gzipped" gzip -t "$work/prefix/share/man/man1/hourgate.1.gz"
+check "the installed man page carries $version" \
+  bash -c "gzip -dc '$work/prefix/share/man/man1/hourgate.1.gz' | head -n 1 | grep -q '\"hourgate $version\"'"
 check "the installed binary runs" runs_inside "$work/prefix/bin/hourgate"
 # The README's way of taking that install out again, run as printed, from
 # the folder that holds the build folder.

@@ -38,7 +38,8 @@ fi
 for file in LICENSE README.md; do
   check "$file is the tree's" cmp -s "$source/$file" "$work/unpacked/$name/$file"
 done
-check "hourgate.1 is the tree's man page" cmp -s "$source/doc/hourgate.1" "$work/unpacked/$name/hourgate.1"
+check "hourgate.1 is the man page as the build wrote it, with its version" \
+  cmp -s "$build/hourgate.1" "$work/unpacked/$name/hourgate.1"
 binary=$work/unpacked/$name/hourgate
 check "the binary is stripped" bash -c "! readelf -S '$binary' | grep -q '\\.symtab'"
 check "the binary is static" bash -c "! readelf -l '$binary' | grep -q INTERP"
