@@ -8,7 +8,8 @@
 #              -DHOURGATE_STATIC=OFF) and the maintainer's additions of
 #              tests/distribution_flags.sh: it builds, dh_auto_test runs the
 #              whole suite with the flags exported, and lintian finds no
-#              error or warning in the .deb.
+#              error or warning in the .deb; built again with
+#              DEB_BUILD_OPTIONS=nocheck, it builds no test program.
 #   fedora     Fedora's default flags (tests/distribution_flags.sh),
 #              configured as %cmake and tested as %ctest does, with the
 #              flags exported to both.
@@ -108,6 +109,19 @@ debhelper)
   else
     fail "no .deb was made"
   fi
+  # A nocheck build, as the packaging notes tell debian/rules to make it
+  # (-DBUILD_TESTING=OFF): no test program built, no suite run.
+  : >"$work/log"
+  if as_builder "$tree" DEB_BUILD_OPTIONS="nocheck parallel=4" "${debian_options[@]}" \
+       dpkg-buildpackage -us -uc -b -d; then
+    pass
+  else
+    fail "the nocheck build failed:"; tail -n 10 "$work/log"
+  fi
+  grep -q -- '-DBUILD_TESTING=OFF' "$work/log" && pass ||
+    fail "the nocheck build did not configure with -DBUILD_TESTING=OFF"
+  built_tests=$(grep -oE 'Built target [a-z_]*(test|probe|gtest)[a-z_]*' "$work/log" | sort -u | tr '\n' ' ')
+  [ -z "$built_tests" ] && pass || fail "the nocheck build built test programs: $built_tests"
   ;;
 fedora)
   distribution_flags fedora
