@@ -289,9 +289,12 @@ set(CPACK_GENERATOR DEB)
 # hourgate-VERSION-TRIPLE.tar.gz (cmake/release_tarball.cmake).
 if(HOURGATE_MUSL)
   set(HOURGATE_RELEASE_NAME hourgate-${PROJECT_VERSION}-${HOURGATE_MUSL_TRIPLE})
+  # The texts of the licences of the musl and libgcc code it carries.
+  string(REPLACE ";" "|" release_licenses "${hourgate_license_texts}")
   add_custom_target(release
     COMMAND ${CMAKE_COMMAND} -DBINARY=$<TARGET_FILE:hourgate> -DSTRIP=${HOURGATE_STRIP}
       -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DMAN_PAGE=${man_page} -DNAME=${HOURGATE_RELEASE_NAME}
+      "-DLICENSES=${release_licenses}"
       -DOUT_DIR=${PROJECT_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/release_tarball.cmake
     DEPENDS hourgate
     VERBATIM)

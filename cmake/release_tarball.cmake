@@ -1,12 +1,14 @@
 # The release binary a Linux user downloads: NAME.tar.gz with one folder
-# NAME/ holding the stripped static binary, the man page, LICENSE and
-# README.md. The same bytes from any build folder and under any umask:
+# NAME/ holding the stripped static binary, the man page, LICENSE,
+# README.md and the licences of the linked code in licenses/. The same bytes from any build folder and under any umask:
 # fixed modes, owner and group 0, every time the one of
 # cmake/source_date_epoch.cmake, names in sorted order, gzip without a
 # name or time of its own.
 #   cmake -DBINARY=... -DSTRIP=... -DSOURCE_DIR=... -DMAN_PAGE=... -DNAME=...
 #     -DOUT_DIR=... -P release_tarball.cmake
-# (MAN_PAGE: the man page as the build wrote it, with its version.)
+# (MAN_PAGE: the man page as the build wrote it, with its version;
+# LICENSES: the texts of the licences of the C library's and libgcc's code
+# in the binary, separated by |, put into NAME/licenses/.)
 foreach(variable BINARY STRIP SOURCE_DIR MAN_PAGE NAME OUT_DIR)
   if(NOT ${variable})
     message(FATAL_ERROR "release_tarball.cmake needs ${variable}")
@@ -40,6 +42,18 @@ file(CHMOD "${folder}" "${folder}/hourgate" PERMISSIONS OWNER_READ OWNER_WRITE O
   GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 file(CHMOD "${folder}/hourgate.1" "${folder}/LICENSE" "${folder}/README.md"
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+string(REPLACE "|" ";" licenses "${LICENSES}")
+if(licenses)
+  file(MAKE_DIRECTORY "${folder}/licenses")
+  file(CHMOD "${folder}/licenses" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  foreach(text IN LISTS licenses)
+    get_filename_component(text_name "${text}" NAME)
+    file(COPY_FILE "${text}" "${folder}/licenses/${text_name}")
+    file(CHMOD "${folder}/licenses/${text_name}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ
+      WORLD_READ)
+  endforeach()
+endif()
 
 set(tarball "${OUT_DIR}/${NAME}.tar.gz")
 execute_process(

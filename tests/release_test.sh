@@ -28,8 +28,17 @@ expected="drwxr-xr-x 0/0 $name/
 -rw-r--r-- 0/0 $name/LICENSE
 -rw-r--r-- 0/0 $name/README.md
 -rwxr-xr-x 0/0 $name/hourgate
--rw-r--r-- 0/0 $name/hourgate.1"
-check "one folder, four files, fixed modes and owner: $listing" test "$listing" = "$expected"
+-rw-r--r-- 0/0 $name/hourgate.1
+drwxr-xr-x 0/0 $name/licenses/
+-rw-r--r-- 0/0 $name/licenses/GCC-exception-3.1
+-rw-r--r-- 0/0 $name/licenses/GPL-3
+-rw-r--r-- 0/0 $name/licenses/musl-COPYRIGHT"
+check "one folder, four files and the linked code's licences, fixed modes and owner: $listing" \
+  test "$listing" = "$expected"
+for text in GCC-exception-3.1 GPL-3; do
+  check "licenses/$text is the tree's" cmp -s "$source/packaging/licenses/$text" "$work/unpacked/$name/licenses/$text"
+done
+check "licenses/musl-COPYRIGHT is musl's own notice" grep -qi 'musl' "$work/unpacked/$name/licenses/musl-COPYRIGHT"
 if [ -n "$epoch" ]; then
   times=$(tar -tvzf "$tarball" --full-time | awk '{ print $4 " " $5 }' | sort -u)
   check "every time is the last commit's: $times" \
