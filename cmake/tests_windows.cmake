@@ -60,10 +60,13 @@ add_test(NAME windows_end_to_end
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_test.sh
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate> ${PROJECT_SOURCE_DIR}/tests
     $<TARGET_FILE:hourgate_console_rows_probe>)
-# The documents' batch examples, as printed, run by cmd.exe.
+# The documents' batch examples, as printed, run by cmd.exe, with
+# hourgate.exe and with a stand-in that ends with a code of no verdict.
+add_executable(hourgate_stand_in tests/stand_in.cc)
 add_test(NAME windows_documented_examples
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_doc_examples_test.sh
-    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate> ${PROJECT_SOURCE_DIR})
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate> ${PROJECT_SOURCE_DIR}
+    $<TARGET_FILE:hourgate_stand_in>)
 add_test(NAME windows_faketime
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_faketime_test.sh
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:hourgate>)

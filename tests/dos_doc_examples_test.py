@@ -2,9 +2,10 @@
 """The DOS batch example of the man page (which the DOS zip's texts
 print too, and the README if it does), run in DOSBox exactly as printed, with
 HOURGATE.COM in C:\\UTIL: "open" and "closed" at times inside and outside
-its windows, and "missing" without C:\\UTIL\\HOURGATE.COM even right after
+its windows, "missing" without C:\\UTIL\\HOURGATE.COM even right after
 a program that left ERRORLEVEL 1 (the shell sets none for a program it
-cannot find, which the example's IF NOT EXIST is there for).
+cannot find, which the example's IF NOT EXIST is there for), and "could
+not run" after a program in its place that ends with a code above 1.
 
   dos_doc_examples_test.py DOS_BUILD_DIR SOURCE_DIR
 
@@ -83,6 +84,22 @@ try:
     check(got == "C:\\UTIL\\HOURGATE.COM is missing\n", "without HOURGATE.COM: %r" % got)
     check(output(c, "LEVEL.OUT") == "still\n",
           "a program not found changed the ERRORLEVEL: %r" % output(c, "LEVEL.OUT"))
+    # A program in HOURGATE.COM's place that ends with a code HOURGATE never
+    # gives (MOV AH,4Ch; MOV AL,code; INT 21h): the "could not run" branch,
+    # never "open". One boot runs them all, each output to a file.
+    codes = (2, 9, 255)
+    lines = []
+    for code in codes:
+        stand_in = "STAND%d.COM" % code
+        with open(os.path.join(c, "UTIL", stand_in), "wb") as f:
+            f.write(bytes([0xB4, 0x4C, 0xB0, code, 0xCD, 0x21]))
+        lines += ["COPY C:\\UTIL\\%s C:\\UTIL\\HOURGATE.COM > NUL" % stand_in,
+                  "COMMAND /C EXAMPLE.BAT > CODE%d.OUT" % code]
+    boot(c, lines, tz_at(10, 0))
+    for code in codes:
+        got = output(c, "CODE%d.OUT" % code)
+        check(got == "C:\\UTIL\\HOURGATE.COM could not run\n",
+              "after a program that ended with %d the example printed %r" % (code, got))
 finally:
     shutil.rmtree(work, ignore_errors=True)
 tally.finish()
