@@ -151,6 +151,9 @@ if(HOURGATE_MUSL)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/libc_parity_test.sh
       $<TARGET_FILE:hourgate_fixed_clock_glibc> $<TARGET_FILE:hourgate_fixed_clock>
       "${emulator_line}")
+  # Some two thousand runs, each through the emulator in a cross build:
+  # minutes on a busy machine, more than the presets' default allows.
+  set_tests_properties(same_as_glibc PROPERTIES TIMEOUT 900)
 
   # The musl build is musl's: its start-up is in the binary, and nothing of
   # glibc's (its dynamic-linker and IRELATIVE machinery) is.

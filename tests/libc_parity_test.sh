@@ -92,12 +92,33 @@ record() {  # record BINARY INSTANT CASE: what the binary says there
     echo "$whole"
   fi
 }
+# record_as BINARY INSTANT CASE RECORD: what the binary says there, when
+# RECORD (another binary's) may be it. A minute costs two runs instead of
+# the halving's eleven: "00:00 hh:mm" is inside from the local minute on,
+# so the binary's minute is RECORD's minute m exactly when m is inside and
+# m - 1 is not; otherwise it is found by halving.
+record_as() {
+  local whole minute=${4##* minute }
+  whole=$(run "$1" "$2" "$3" 00:00 23:59 /D)
+  if [ "${whole%% *}" != 1 ]; then
+    echo "$whole"
+    return
+  fi
+  if [[ $4 == *" minute "* ]] &&
+     [ "$(run "$1" "$2" "$3" 00:00 "$(printf '%02d:%02d' $((minute / 60)) $((minute % 60)))")" = "1 " ] &&
+     { [ "$minute" -eq 0 ] ||
+       [ "$(run "$1" "$2" "$3" 00:00 "$(printf '%02d:%02d' $(((minute - 1) / 60)) $(((minute - 1) % 60)))")" = "0 " ]; }; then
+    echo "$whole minute $minute"
+  else
+    echo "$whole minute $(local_minute "$1" "$2" "$3")"
+  fi
+}
 
 verdicts=0
 for setting in "${cases[@]}"; do
   for instant in "${instants[@]}"; do
     from_glibc=$(record "$glibc" "$instant" "$setting")
-    from_musl=$(record "$musl" "$instant" "$setting")
+    from_musl=$(record_as "$musl" "$instant" "$setting" "$from_glibc")
     if [ "$from_glibc" = "$from_musl" ]; then
       pass
     else
