@@ -118,10 +118,14 @@ try:
     check(rc_of(c, "P4") == "0", "SETERRLEVEL 1 then 0 gave %s" % rc_of(c, "P4"))
     check(rc_of(c, "BRK") == "0", "Ctrl-C with the hook in place gave %s" % rc_of(c, "BRK"))
 
-    # 4. DOS 2.00 refuses with its line and code 0; 2.10 runs.
-    lines = ["ver set 2 0", "HOURGATE 12:00 13:00 > V200.TXT"] + errorlevel_lines("V200") + [
+    # 4. DOS 1 gets no output and code 0, DOS 2.00 its line and code 0;
+    # 2.10 runs. Each inside its window, so a verdict would show as 1.
+    lines = ["ver set 1 0", "HOURGATE 12:00 13:00 /D > V100.TXT"] + errorlevel_lines("V100") + [
+        "ver set 2 0", "HOURGATE 12:00 13:00 > V200.TXT"] + errorlevel_lines("V200") + [
         "ver set 2 10", "HOURGATE 12:00 13:00 /D > V210.TXT"] + errorlevel_lines("V210")
     boot(c, lines, tz_at(12, 30, 10))
+    check(read(c, "V100.TXT") == b"" and rc_of(c, "V100") == "0",
+          "DOS 1.0: %r, ERRORLEVEL %s" % (read(c, "V100.TXT"), rc_of(c, "V100")))
     check(read(c, "V200.TXT") == b"\r\nRequires DOS 2.10 or later\r\n" and rc_of(c, "V200") == "0",
           "DOS 2.00: %r, ERRORLEVEL %s" % (read(c, "V200.TXT"), rc_of(c, "V200")))
     check(read(c, "V210.TXT") == expected_output("D1") and rc_of(c, "V210") == "1",
