@@ -141,13 +141,7 @@ def memory_holes(build, folder):
     data and 8 KB of stack; a smaller one (that still holds the file) gets
     "Not enough memory" and 0, a larger one the usual run. NOTHING.COM, the
     probe's control, goes into folder."""
-    symbols = {}
-    with open(os.path.join(build, "HOURGATE.map"), encoding="latin-1") as f:
-        for line in f:
-            fields = line.split()
-            if len(fields) >= 3 and fields[2] == "=" and fields[0].startswith("0x"):
-                symbols.setdefault(fields[1], int(fields[0], 16))
-    needed = (symbols["_end"] + 0x2000 + 15) // 16  # paragraphs from the PSP on
+    needed = program_needs(build)
     loaded = (os.path.getsize(os.path.join(build, "HOURGATE.COM")) + 0x100 + 15) // 16
     with open(os.path.join(folder, "NOTHING.COM"), "wb") as f:
         f.write(b"\xcd\x20")  # int 20h: what DOS writes in loading, and no more
@@ -159,9 +153,44 @@ def memory_holes(build, folder):
             (needed - 0x20, "12:00 13:00 /D", "memory"), (loaded + 0x100, "", "memory")]
 
 
+def program_needs(build):
+    """The paragraphs HOURGATE.COM's own block needs, from the program
+    segment prefix on: everything up to _end (HOURGATE.map) and 8 KB of
+    stack, which is what its start-up asks of the block."""
+    with open(os.path.join(build, "HOURGATE.map"), encoding="latin-1") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 3 and fields[1] == "_end" and fields[2] == "=":
+                return (int(fields[0], 16) + 0x2000 + 15) // 16
+    raise ValueError("no _end in HOURGATE.map")
+
+
+def memory_block(folder, i):
+    """The block DOS gave HOURGATE.COM in MEMPROBE's i-th hole, in
+    paragraphs, or None."""
+    report = (read(folder, "M%d.TXT" % i) or b"").decode("latin-1").splitlines()
+    for line in report:
+        fields = line.split()
+        if len(fields) == 2 and fields[0] == "BLOCK":
+            return int(fields[1])
+    return None
+
+
+def exact_block_holes(build, overhead):
+    """Holes that give HOURGATE.COM's own block exactly a size (overhead:
+    the paragraphs DOS takes from the hole besides, for the copy of the
+    environment and its header, if it puts the copy there): 0FFFh paragraphs, the largest block below
+    64 KB, where the stack goes at the block's end; exactly what the
+    program needs, which runs; and a paragraph less, which gets "Not
+    enough memory". Each is (hole, tail, kind, program block)."""
+    needs = program_needs(build)
+    return [(block + overhead, "12:00 13:00 /D", kind, block)
+            for block, kind in ((0xFFF, "D1"), (needs, "D1"), (needs - 1, "memory"))]
+
+
 def memory_lines(holes):
-    return ["MEMPROBE %X M%d.TXT %s > M%d.OUT" % (hole, i, tail, i)
-            for i, (hole, tail, _) in enumerate(holes)]
+    return ["MEMPROBE %X M%d.TXT %s > M%d.OUT" % (hole[0], i, hole[1], i)
+            for i, hole in enumerate(holes)]
 
 
 def memory_findings(folder, holes, usage):
@@ -169,7 +198,7 @@ def memory_findings(folder, holes, usage):
     the chain intact, no byte after the hole changed but what DOS's own
     loading writes, the probe's blocks freed and the free memory as it was."""
     findings = []
-    for i, (hole, tail, kind) in enumerate(holes):
+    for i, (hole, tail, kind) in enumerate(hole[:3] for hole in holes):
         report = (read(folder, "M%d.TXT" % i) or b"").decode("latin-1").splitlines()
         out = read(folder, "M%d.OUT" % i)
         want_code = "1" if kind == "D1" else "0"

@@ -156,6 +156,24 @@ try:
     boot(c, dos_batch.memory_lines(holes), tz_at(12, 30, 10))
     for ok, what in dos_batch.memory_findings(c, holes, USAGE):
         check(ok, what)
+    # 5b. Blocks of exactly a size, made from what DOS took from the first
+    # hole besides the program's block (for the copy of the environment):
+    # exactly 0FFFh paragraphs, exactly what the program needs, and a
+    # paragraph less.
+    block = dos_batch.memory_block(c, 0)
+    check(block is not None, "MEMPROBE found no program block: %r" % read(c, "M0.TXT"))
+    if block is not None:
+        overhead = holes[0][0] - block
+        exact = dos_batch.exact_block_holes(build, overhead)
+        boot(c, dos_batch.memory_lines(exact), tz_at(12, 30, 10))
+        for i, (hole, tail, kind, wanted) in enumerate(exact):
+            got = dos_batch.memory_block(c, i)
+            check(got == wanted,
+                  "a hole of %Xh paragraphs gave the program %r, not %Xh" % (hole, got, wanted))
+        for ok, what in dos_batch.memory_findings(c, exact, USAGE):
+            check(ok, what)
+        print("DOS took %d paragraphs of the hole besides the program's block, which needs %Xh"
+              % (overhead, dos_batch.program_needs(build)))
 
     # 3. The screen as a person sees it.
     lines = [

@@ -14,7 +14,10 @@
 //   EXEC ok | EXEC error n        RC n (the child's return code)
 //   CHAIN ok | CHAIN broken       PATTERN ok | PATTERN changed
 //   FREE ok | FREE error n        MEMORY same | MEMORY before n after m
-// (MEMORY compares the largest free block before and after, in paragraphs)
+//   BLOCK n
+// (MEMORY compares the largest free block before and after, in paragraphs;
+// BLOCK gives the size of the block DOS gave HOURGATE.COM in the hole, in
+// paragraphs)
 #include <cstdint>
 
 #include "platform/dos/services-dos.h"
@@ -175,6 +178,26 @@ void MarkChanged(uint16_t segment, uint16_t words, uint8_t* bits) {
 }
 uint16_t blocks[32];
 
+// The size of the block DOS gave HOURGATE.COM in the hole: the header in
+// front of the program segment prefix (which begins with INT 20h, CD 20).
+// DOS may join the child's blocks into one free block at its end, but the
+// bytes of the old header stay; before it may stand DOS's copy of the
+// environment, or nothing (a DOS that puts the copy elsewhere).
+void PutProgramBlock(uint16_t hole_segment, uint16_t hole) {
+  Put("BLOCK");
+  const uint16_t searched = hole < 0x400 ? hole : 0x400;
+  for (uint16_t p = 0; p < searched; ++p) {
+    const auto segment = static_cast<uint16_t>(hole_segment + p);
+    const uint8_t kind = dos::PeekByte(static_cast<uint16_t>(segment - 1), 0);
+    if ((kind == 'M' || kind == 'Z') && dos::PeekWord(segment, 0) == 0x20CD) {
+      Put(" ");
+      PutNumber(dos::PeekWord(static_cast<uint16_t>(segment - 1), 3));
+      break;
+    }
+  }
+  Put("\r\n");
+}
+
 }  // namespace
 
 int main(int, char**) {
@@ -226,6 +249,7 @@ int main(int, char**) {
   MarkChanged(after, pattern_words, loader_writes);
   FillPattern(after, pattern_words);
   const uint16_t exec_error = Execute("HOURGATE.COM", block);
+  PutProgramBlock(hole_segment, hole);
   if (exec_error == 0) {
     Put("EXEC ok\r\nRC ");
     PutNumber(ChildCode());
