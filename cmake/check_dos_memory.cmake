@@ -32,4 +32,27 @@ foreach(document IN LISTS DOCUMENTS)
     endif()
   endforeach()
 endforeach()
-message(STATUS "HOURGATE.COM needs ${need} bytes, ${need_kb} KB, as the documents say")
+# DOS takes its copy of the environment from the same free memory first:
+# the environment, the program's path (up to 67 bytes, with a count
+# word), rounded up to a paragraph, and a block header: the documents
+# allow 100 bytes for all but the environment. "N KB free with a 4 KB
+# environment" is the program's block (whole paragraphs, the start-up's
+# cut-off, which dos_in_dosbox tries to the paragraph), 4 KB and those
+# 100 bytes, rounded up to a whole KB.
+math(EXPR block_bytes "(${need} + 15) / 16 * 16")
+math(EXPR env_kb "(${block_bytes} + 4096 + 100 + 1023) / 1024")
+foreach(document IN LISTS DOCUMENTS)
+  file(READ "${document}" text)
+  string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
+  string(REGEX MATCHALL "[0-9]+ KB free with a 4 KB environment" figures "${text}")
+  if(NOT figures)
+    message(FATAL_ERROR "${document} gives no \"N KB free with a 4 KB environment\"")
+  endif()
+  foreach(figure IN LISTS figures)
+    string(REGEX REPLACE " KB.*" "" kb "${figure}")
+    if(NOT kb EQUAL env_kb)
+      message(FATAL_ERROR "${document} asks for ${kb} KB with a 4 KB environment; the program's block of ${block_bytes} bytes, 4096 and 100 bytes are ${env_kb} KB")
+    endif()
+  endforeach()
+endforeach()
+message(STATUS "HOURGATE.COM needs ${need} bytes, ${need_kb} KB, and ${env_kb} KB with a 4 KB environment, as the documents say")
