@@ -185,6 +185,7 @@ try:
         "DOSTOOL FILL", "DOSTOOL CUR 23 0", "HOURGATE", "DOSTOOL DUMP S2ND.BIN",
         "DOSTOOL MODE 1", "HOURGATE", "DOSTOOL DUMP S40.BIN",
         "DOSTOOL MODE 3", "DOSTOOL CLS", "HOURGATE 12:00 13:00", "DOSTOOL DUMP SNONE.BIN",
+        "DOSTOOL CLS", "HGPROBE BLINK", "DOSTOOL DUMP SBLINK.BIN",
         "DOSTOOL MODE 3",
     ]
     boot(c, lines, tz_at(12, 30, 10))
@@ -200,6 +201,14 @@ try:
         attrs = [[cells[2 * (r * columns + k) + 1] for k in range(columns)] for r in range(rows_)]
         return {"cursor": (data[1], data[0]), "columns": columns, "rows": rows_,
                 "text": text, "attrs": attrs}
+
+    # Colour 16 is the first of the blinking colours: black with the blink
+    # bit, attribute 80h, in the cell written.
+    blink = screen("SBLINK.BIN")
+    cells = [] if blink is None else [
+        blink["attrs"][r][k] for r in range(blink["rows"]) for k in range(blink["columns"])
+        if blink["text"][r][k] == "B"]
+    check(cells == [0x80], "colour 16 wrote its B in the attributes %r" % cells)
 
     def laid_out(width, lines_, start_column=0):
         """The rows a run writes from the top: items wrapped at the width."""

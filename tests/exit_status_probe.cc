@@ -1,7 +1,9 @@
 // Test helper: records each number of its command line with SETERRLEVEL,
 // then ends the program; "ask5" instead asks the terminate entry for code
-// 5. It reads its command line through the system, so the same probe runs
-// on POSIX and on DOS (where the words are one tail).
+// 5, and "blink" writes a B in colour 16, the first of the blinking ones
+// (black, blinking: attribute 80h), on the console. It reads its command
+// line through the system, so the same probe runs on POSIX and on DOS
+// (where the words are one tail).
 #include <cstdint>
 
 #include "front/console.h"
@@ -27,13 +29,12 @@ void EachWord(const hourgate::CommandTail& line, Fn fn) {
   }
 }
 
-bool IsAsk5(const char* start, const char* end) {
-  const char want[] = "ask5";
-  if (end - start != 4) return false;
-  for (int i = 0; i < 4; ++i) {
-    if ((start[i] | 0x20) != want[i]) return false;
+// Whether the word is want (lower case letters and digits), in any case.
+bool IsWord(const char* start, const char* end, const char* want) {
+  for (; start < end; ++start, ++want) {
+    if (*want == '\0' || (*start | 0x20) != *want) return false;
   }
-  return true;
+  return *want == '\0';
 }
 
 int16_t Number(const char* start, const char* end) {
@@ -52,7 +53,12 @@ int main(int argc, char** argv) {
   hourgate::System& system = hourgate::OpenRealSystem(argc, argv);
   hourgate::Console console(system);
   EachWord(system.ReadCommandTail(), [&](const char* start, const char* end) {
-    if (IsAsk5(start, end)) system.Terminate(5);
+    if (IsWord(start, end, "ask5")) system.Terminate(5);
+    if (IsWord(start, end, "blink")) {
+      console.SETFOREGROUND(16);
+      console.WRITETEXT("B");
+      return;
+    }
     const int16_t code = Number(start, end);
     hourgate::SETERRLEVEL(system, code);
   });
