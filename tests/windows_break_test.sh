@@ -12,17 +12,26 @@ exe=$3
 source "$(dirname "$0")/lib.sh"
 use_tmux || { echo "SKIP: tmux is not installed (Debian package tmux): Wine's console"; exit 77; }
 work_folder work
-socket=hourgate-break-$$
+source "$(dirname "$0")/wine.sh"
 
-SHELL=/bin/sh tmux -u -L "$socket" -f /dev/null new-session -d -x 80 -y 50 \
-  "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 WINEPREFIX=$WINEPREFIX WINEDEBUG=-all \
-   bash --norc --noprofile -c '\"$wine\" \"$probe\" \"$exe\" 4 2> \"$work/report\"; \
-   echo \$? > \"$work/code\"; sleep 600'"
-# Four broken runs at each of four moments take a few seconds; a hang
-# shows as no code within two minutes.
-for _ in $(seq 1200); do
-  [ -s "$work/code" ] && break
-  sleep 0.1
+# A probe that Wine never started (its message in the report) is started
+# again, in a pane of a new name, a few times.
+for ((try = 1; try <= wine_tries; ++try)); do
+  socket=hourgate-break-$$-$try
+  rm -f "$work/report" "$work/code"
+  SHELL=/bin/sh tmux -u -L "$socket" -f /dev/null new-session -d -x 80 -y 50 \
+    "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 WINEPREFIX=$WINEPREFIX WINEDEBUG=-all \
+     bash --norc --noprofile -c '\"$wine\" \"$probe\" \"$exe\" 4 2> \"$work/report\"; \
+     echo \$? > \"$work/code\"; sleep 600'"
+  # Four broken runs at each of four moments take a few seconds; a hang
+  # shows as no code within two minutes.
+  for _ in $(seq 1200); do
+    [ -s "$work/code" ] && break
+    sleep 0.1
+  done
+  SHELL=/bin/sh tmux -L "$socket" kill-server 2>/dev/null
+  wine_failed "$work/report" || break
+  echo "NOTE: the probe did not start (try $try of $wine_tries): $(head -c 300 "$work/report")"
 done
 cat "$work/report" 2>/dev/null
 if [ ! -s "$work/code" ]; then
