@@ -21,12 +21,12 @@ math(EXPR need_kb "(${need} + 1023) / 1024")
 # DOS takes its copy of the environment from the same free memory first:
 # the environment, the program's path (up to 67 bytes, with a count
 # word), rounded up to a paragraph, and a block header: the documents
-# allow 100 bytes for all but the environment. "N KB free with a 4 KB
-# environment" is the program's block (whole paragraphs, the start-up's
-# cut-off, which dos_in_dosbox tries to the paragraph), 4 KB and those
-# 100 bytes, rounded up to a whole KB.
+# allow 200 bytes for all but the environment (dos_in_dosbox measures it).
+# "N KB free with a 4 KB environment" is the program's block (whole
+# paragraphs, the start-up's cut-off, which dos_in_dosbox tries to the
+# paragraph), 4 KB and those 200 bytes, rounded up to a whole KB.
 math(EXPR block_bytes "(${need} + 15) / 16 * 16")
-math(EXPR env_kb "(${block_bytes} + 4096 + 100 + 1023) / 1024")
+math(EXPR env_kb "(${block_bytes} + 4096 + 200 + 1023) / 1024")
 
 # Every "N <phrase>" of every document gives N = kb, and each document
 # gives at least one.
@@ -49,5 +49,5 @@ endfunction()
 check_figures("KB of free memory" ${need_kb}
   "HOURGATE.COM needs ${need} bytes (_end ${end} and 8 KB of stack)")
 check_figures("KB free with a 4 KB environment" ${env_kb}
-  "the program's block of ${block_bytes} bytes, 4096 and 100 bytes make")
+  "the program's block of ${block_bytes} bytes, 4096 and 200 bytes make")
 message(STATUS "HOURGATE.COM needs ${need} bytes, ${need_kb} KB, and ${env_kb} KB with a 4 KB environment, as the documents say")
