@@ -9,7 +9,7 @@
 #           maintainer adds them with DEB_*FLAGS_MAINT_APPEND.
 #   fedora  redhat-rpm-config's %optflags and %build_ldflags, without the
 #           gcc driver settings only Fedora has (its PIE and annobin
-#           specs); with clang, its LTO is -flto=thin, as redhat-rpm-config
+#           driver files); with clang, its LTO is -flto=thin, as redhat-rpm-config
 #           sets it for clang.
 # debian_maint_options sets debian_options to the maintainer's settings
 # of Debian's flags above, as debian/rules or the builder's environment
