@@ -101,13 +101,21 @@ expect() {
 }
 # A copy of an example with one time mistyped.
 mistyped() { sed "s/$2/$3/" "$1" > "$work/mistyped.sh"; grep -q "$3" "$work/mistyped.sh" || fail "no $2 in $1"; }
-# Without hourgate: every shell example says so and ends with 2.
+# A hourgate that crashes: it ends by SIGSEGV, as a shell reports it (139).
+crashed=$work/crashed
+mkdir -p "$crashed"
+printf '#!/bin/sh\nulimit -c 0\nkill -SEGV $$\n' > "$crashed/hourgate"
+chmod +x "$crashed/hourgate"
+# Without hourgate, or with one that crashes: every shell example says it
+# could not run and ends with 2.
 without() {
-  local shell
+  local shell path
   for shell in "${shells[@]}"; do
-    run "$1" "$shell" 12 00 /usr/bin:/bin
-    [ "$status" = 2 ] && [ -z "$got" ] && grep -q "hourgate could not run" <<<"$err" && pass ||
-      fail "$1 without hourgate under $shell: status $status, printed '$got', error '$err'"
+    for path in /usr/bin:/bin "$crashed:/usr/bin:/bin"; do
+      run "$1" "$shell" 12 00 "$path"
+      [ "$status" = 2 ] && [ -z "$got" ] && grep -q "hourgate could not run" <<<"$err" && pass ||
+        fail "$1 with PATH $path under $shell: status $status, printed '$got', error '$err'"
+    done
   done
 }
 
