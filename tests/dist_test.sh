@@ -65,8 +65,8 @@ build_command=$(sed -n 1p <<<"$commands")
 test_command=$(sed -n 2p <<<"$commands")
 (cd "$tree" && bash -c "$build_command") >"$work/build.log" 2>&1
 status=$?
-# The run at the end of the first command answers 0 or 1 by the clock.
-[ "$status" -le 1 ] && [ -x "$tree/build/hourgate" ] && pass ||
+# The first command ends 0 after a good build, at any time of day.
+[ "$status" = 0 ] && [ -x "$tree/build/hourgate" ] && pass ||
   { fail "the README's first command failed there ($status):"; tail -n 20 "$work/build.log"; }
 (cd "$tree" && bash -c "$test_command") >"$work/test.log" 2>&1 && pass ||
   { fail "the README's second command failed there:"; grep -E 'Failed|FAIL' "$work/test.log" | head -n 20; }

@@ -49,9 +49,13 @@ extract_examples() {
 # `<!-- setup: build-and-test -->` (the README's build and test commands,
 # which CI and the source release's test run); fails when the marker has
 # no sh block after it, prints nothing when there is no marker.
-setup_commands() {
-  awk '
-    /^<!-- setup: build-and-test -->$/ { marked = 1; next }
+setup_commands() { setup_block "$1" build-and-test; }
+
+# setup_block DOCUMENT NAME: the lines of the sh block marked
+# `<!-- setup: NAME -->` (the README's package line is `packages`).
+setup_block() {
+  awk -v marker="<!-- setup: $2 -->" '
+    $0 == marker { marked = 1; next }
     marked && !inside { if ($0 != "```sh") exit 1; inside = 1; next }
     inside && /^```$/ { exit }
     inside { print }

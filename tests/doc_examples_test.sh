@@ -119,6 +119,39 @@ without() {
   done
 }
 
+# The README's first command, with cmake stood in (building nothing, or
+# failing): it shows the verdict and ends 0 after a good build inside and
+# outside the window, and fails after a failed build, or with hourgate
+# missing or crashing.
+build_line=$(setup_commands "$source_dir/README.md" | sed -n 1p)
+build_tree=$work/build-tree
+mkdir -p "$build_tree/bin" "$build_tree/build"
+printf '#!/bin/sh\nexit ${CMAKE_STATUS:-0}\n' > "$build_tree/bin/cmake"
+chmod +x "$build_tree/bin/cmake"
+# build_line_ends HOURGATE CMAKE-STATUS HH MM CODE OUTPUT
+build_line_ends() {
+  local shell
+  rm -f "$build_tree/build/hourgate"
+  [ -z "$1" ] || ln -s "$1" "$build_tree/build/hourgate"
+  for shell in "${shells[@]}"; do
+    got=$(cd "$build_tree" && CMAKE_STATUS=$2 PATH=$build_tree/bin:/usr/bin:/bin TZ=$(tz_at "$3" "$4") \
+      "$shell" -c "$build_line" 2>/dev/null)
+    status=$?
+    if { [ "$5" = 0 ] && [ "$status" = 0 ]; } || { [ "$5" = fails ] && [ "$status" != 0 ]; }; then
+      [ "$got" = "$6" ] && pass || fail "the build line ${1:+with $1 }under $shell printed '$got'"
+    else
+      fail "the build line ${1:+with $1 }(cmake $2) at $3:$4 under $shell ended with $status"
+    fi
+  done
+}
+build_line_ends "$bin/hourgate" 0 10 00 0 $'HOURGATE exit code = 1 \r'
+build_line_ends "$bin/hourgate" 0 17 00 0 $'HOURGATE exit code = 1 \r'
+build_line_ends "$bin/hourgate" 0 19 00 0 $'HOURGATE exit code = 0 \r'
+build_line_ends "$bin/hourgate" 1 10 00 fails ""
+build_line_ends "$bin/hourgate" 2 19 00 fails ""
+build_line_ends "" 0 10 00 fails ""
+build_line_ends "$crashed/hourgate" 0 10 00 fails ""
+
 # The opening example: the debug line and the code, inside and outside.
 expect "opening example" "$readme/intro.sh" 1 $'HOURGATE exit code = 1 \r' '^$' 10:15 08:00 17:00
 expect "opening example" "$readme/intro.sh" 0 $'HOURGATE exit code = 0 \r' '^$' 12:30 07:59 17:01
