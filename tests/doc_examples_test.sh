@@ -74,12 +74,37 @@ bin=$work/bin
 mkdir -p "$bin"
 ln -s "$(cd "$program_dir" && pwd)/hourgate" "$bin/hourgate"
 
+# A recipe that sets its own PATH (the cron one) finds hourgate where
+# it is installed: for it, $usr_local names a folder of the test's own
+# that is mounted as /usr/local/bin (the tarball's and a source install's
+# place), in a mount namespace of the test's own.
+usr_local=""
+ns_flags=-rm
+[ "$(id -u)" = 0 ] && ns_flags=-m
+# in_usr_local FOLDER COMMAND...: the command with FOLDER as /usr/local/bin.
+in_usr_local() {
+  local folder=$1
+  shift
+  unshare $ns_flags sh -c 'mount --bind "$1" /usr/local/bin && shift && exec "$@"' sh "$folder" "$@"
+}
+namespace=""
+if ! command -v unshare >/dev/null; then
+  namespace="unshare is not installed (Debian package util-linux)"
+elif ! in_usr_local "$bin" test -x /usr/local/bin/hourgate 2>/dev/null; then
+  namespace="no mount namespace of the test's own here (unshare $ns_flags)"
+fi
+
 # run EXAMPLE-FILE SHELL HH MM [PATH]: the example under set -e at hh:mm;
 # leaves its standard output in $got, standard error in $err, and the
 # status in $status.
 run() {
-  local file=$1 shell=$2 path=${5:-$bin:/usr/bin:/bin}
-  got=$(PATH=$path TZ=$(tz_at "$3" "$4") "$shell" -e "$file" 2>"$work/err")
+  local file=$1 shell=$2 path=${5:-$bin:/usr/bin:/bin} zone
+  zone=$(tz_at "$3" "$4")
+  if [ -n "$usr_local" ]; then
+    got=$(in_usr_local "$usr_local" env PATH="$path" TZ="$zone" "$shell" -e "$file" 2>"$work/err")
+  else
+    got=$(PATH=$path TZ=$zone "$shell" -e "$file" 2>"$work/err")
+  fi
   status=$?
   err=$(cat "$work/err")
 }
@@ -159,18 +184,75 @@ expect "opening example" "$readme/intro.sh" 0 $'HOURGATE exit code = 0 \r' '^$' 
 for doc in "$readme" "$manual"; do
   expect "shell example" "$doc/shell.sh" 0 inside '^$' 12:30 08:00 17:00
   expect "shell example" "$doc/shell.sh" 0 outside '^$' 18:30 07:59 00:00
+  mistyped "$doc/shell.sh" "08:00 17:00" "08:00 1700"
+  expect "shell example, mistyped" "$work/mistyped.sh" 2 "" \
+    '^hourgate: ERROR!!!  Invalid time range entered = 08:00 1700' 12:30 18:30
   without "$doc/shell.sh"
 done
 
-# The cron script: the job inside, nothing outside, and a typo is an error
-# with the text on standard error.
+# What the Usage section says of the words: a look-alike typo is a time,
+# with nothing printed; the /D line ends with CR LF, so a comparison with
+# the line as shown is false; a ninth pair is never read, and a /D after
+# eight pairs is ignored.
+for typo in O1:00 0l:00 0I:00; do
+  for moment in "00 30 1" "04 31 0"; do
+    set -- $moment
+    got=$(TZ=$(tz_at "$1" "$2") "$bin/hourgate" "$typo" 04:30 2>&1)
+    status=$?
+    [ "$status" = "$3" ] && [ -z "$got" ] && pass || fail "$typo 04:30 at $1:$2: $status '$got'"
+  done
+done
+for shell in "${shells[@]}"; do
+  PATH=$bin:/usr/bin:/bin "$shell" -c '[ "$(hourgate 00:00 23:59 /D)" = "HOURGATE exit code = 1 " ]' && fail "the /D line compared equal under $shell" || pass
+done
+eight="00:00 00:00 00:01 00:01 00:02 00:02 00:03 00:03 00:04 00:04 00:05 00:05 00:06 00:06 00:07 00:07"
+got=$(TZ=$(tz_at 12 00) "$bin/hourgate" $eight 12:00 12:00); status=$?
+[ "$status" = 0 ] && [ -z "$got" ] && pass || fail "a ninth pair was read: $status '$got'"
+got=$(TZ=$(tz_at 12 00) "$bin/hourgate" $eight /D); status=$?
+[ "$status" = 0 ] && [ -z "$got" ] && pass || fail "a /D after eight pairs was read: $status '$got'"
+
+# The cron script, which sets cron's PATH with /usr/local/bin in front: the
+# job inside, nothing outside, a badly shaped time is an error with the
+# text on standard error, and a letter O for a zero is a time.
 cron=$readme/cron.sh
-expect "cron recipe" "$cron" 0 "inside: the job runs" '^$' 01:00 04:30 23:59 22:00
-expect "cron recipe" "$cron" 0 "" '^$' 00:59 04:31 12:00 21:59
-mistyped "$cron" "04:30 22:00" "4:30 22:00"
-expect "cron recipe, mistyped" "$work/mistyped.sh" 2 "" \
-  '^hourgate: ERROR!!!  Invalid time range entered = 01:00 4:30' 02:00 12:00
-without "$cron"
+if [ -n "$namespace" ]; then
+  skip "the cron recipe finds hourgate in /usr/local/bin, and $namespace to put it there"
+elif [ -e /usr/bin/hourgate ] || [ -e /bin/hourgate ]; then
+  skip "the cron recipe: this machine has a hourgate of its own in /usr/bin, which the recipe's PATH finds"
+else
+  usr_local=$bin
+  expect "cron recipe" "$cron" 0 "inside: the job runs" '^$' 01:00 04:30 23:59 22:00
+  expect "cron recipe" "$cron" 0 "" '^$' 00:59 04:31 12:00 21:59
+  mistyped "$cron" "04:30 22:00" "4:30 22:00"
+  expect "cron recipe, mistyped" "$work/mistyped.sh" 2 "" \
+    '^hourgate: ERROR!!!  Invalid time range entered = 01:00 4:30' 02:00 12:00
+  mistyped "$cron" "01:00 04:30" "O1:00 04:30"
+  expect "cron recipe, a letter O for a zero" "$work/mistyped.sh" 0 "inside: the job runs" '^$' 00:30
+  mkdir -p "$work/empty"
+  usr_local=$work/empty
+  expect "cron recipe without hourgate" "$cron" 2 "" 'hourgate could not run' 02:00 12:00
+  usr_local=$crashed
+  expect "cron recipe with a crashing hourgate" "$cron" 2 "" 'hourgate could not run' 02:00 12:00
+  usr_local=""
+  # cron's own environment: nothing but PATH=/usr/bin:/bin (and TZ, for
+  # the clock); a copy of the recipe without its PATH line finds nothing.
+  grep -v '^PATH=' "$cron" > "$work/cron-without-path.sh"
+  for shell in "${shells[@]}"; do
+    for case in "02 00 inside: the job runs" "12 00" "20 00"; do
+      set -- $case
+      got=$(in_usr_local "$bin" env -i PATH=/usr/bin:/bin HOME=/ TZ="$(tz_at "$1" "$2")" \
+        "$shell" "$cron" 2>"$work/err")
+      status=$?
+      shift 2
+      [ "$status" = 0 ] && [ "$got" = "$*" ] && [ ! -s "$work/err" ] && pass ||
+        fail "cron recipe under env -i PATH=/usr/bin:/bin at ${case:0:5} under $shell: $status '$got' '$(cat "$work/err")'"
+    done
+    got=$(in_usr_local "$bin" env -i PATH=/usr/bin:/bin HOME=/ TZ="$(tz_at 02 00)" \
+      "$shell" "$work/cron-without-path.sh" 2>"$work/err")
+    [ $? = 2 ] && grep -qx "hourgate could not run" "$work/err" && pass ||
+      fail "the cron recipe without its PATH line found hourgate under cron's PATH ($shell): '$got'"
+  done
+fi
 
 # Over midnight: both halves, and no gap at midnight.
 expect "midnight recipe" "$manual/midnight.sh" 0 night '^$' 22:00 23:59 00:00 06:00 03:00
