@@ -14,4 +14,8 @@ set(CPACK_PACKAGE_VENDOR "${HOURGATE_VENDOR}")
 set(CPACK_GENERATOR ZIP)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_SYSTEM_NAME dos)
+# Fixed times in UTC, whatever the builder's clock and zone
+# (cmake/zip_fixed_times.cmake).
+set(CPACK_HOURGATE_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/zip_fixed_times.cmake")
 include(CPack)

@@ -28,6 +28,10 @@ if(WIN32)
     "packaging/windows/README.TXT|README.TXT" "packaging/windows/HOURGATE.TXT|hourgate.txt")
   install(FILES "${PROJECT_BINARY_DIR}/README.TXT" "${PROJECT_BINARY_DIR}/LICENSE.TXT"
     "${PROJECT_BINARY_DIR}/hourgate.txt" DESTINATION .)
+  # Fixed times in UTC, whatever the builder's clock and zone
+  # (cmake/zip_fixed_times.cmake).
+  set(CPACK_HOURGATE_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+  set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/zip_fixed_times.cmake")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)

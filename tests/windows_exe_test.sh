@@ -3,7 +3,9 @@
 # the target, imports of system DLLs only, no debug sections, no link time
 # stamp, the version resource and the manifest, the same bytes from a second
 # build in another folder, and the zip with everything at its top, its
-# texts written for Windows users in the form their console shows.
+# texts written for Windows users in the form their console shows, and
+# the same bytes again from the second build, packed at another time in another
+# zone.
 #   windows_exe_test.sh OBJDUMP EXE BUILD_DIR SOURCE_DIR VERSION POINTER_SIZE TOOLCHAIN
 set -u
 objdump=$1
@@ -57,7 +59,7 @@ cmake -S "$source" -B "$work/again" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   fail "a second build gives other bytes"
 
 # The zip: everything at the top, for unzipping next to batch files.
-(cd "$build" && cpack -G ZIP -B "$work/zip" >/dev/null)
+(cd "$build" && TZ=UTC0 cpack -G ZIP -B "$work/zip" >/dev/null)
 if [ "$pointer_size" = 8 ]; then bits=win64; else bits=win32; fi
 zip=$work/zip/hourgate-$version-$bits.zip
 if [ -f "$zip" ]; then
@@ -72,6 +74,23 @@ if [ -f "$zip" ]; then
   cmp -s "$exe" "$work/unzipped/hourgate.exe" && pass || fail "the zip's exe is not the built one"
   cmp -s <(tr -d '\r' <"$work/unzipped/hourgate.txt") "$source/packaging/windows/HOURGATE.TXT" && pass ||
     fail "the zip's hourgate.txt is not the Windows manual"
+  # Every entry's time is the one time of the packages, in UTC (the zip
+  # format keeps a date and time of day to two seconds; zip rounds an odd
+  # second up).
+  epoch=${SOURCE_DATE_EPOCH:-}
+  [ -z "$epoch" ] && [ -e "$source/.git" ] && epoch=$(git -C "$source" log -1 --format=%ct)
+  [ -z "$epoch" ] && epoch=$(cat "$source/packaging/commit-time")
+  stamp=$(TZ=UTC0 date -d "@$((epoch + epoch % 2))" +%Y%m%d.%H%M%S)
+  times=$(zipinfo -T "$zip" | grep -oE '\b[0-9]{8}\.[0-9]{6}\b' | sort -u)
+  [ "$times" = "$stamp" ] && pass || fail "the entries' times are not $stamp (UTC): $times"
+  # The second build's zip, its files made a day later, packed in a zone
+  # 5:45 east of UTC: the same bytes.
+  (cmake --build "$work/again" -j4 >/dev/null &&
+   touch -d '+1 day' "$work/again"/hourgate.exe "$work/again"/*.TXT "$work/again"/hourgate.txt &&
+   cd "$work/again" && TZ=NPT-5:45 cpack -G ZIP -B "$work/zip-again" >/dev/null) ||
+    fail "no zip from the second build"
+  cmp -s "$zip" "$work/zip-again/$(basename "$zip")" && pass ||
+    fail "the zip differs when packed again at another time in another zone: $(zipinfo -T "$work/zip-again/$(basename "$zip")" | head -n 4)"
 else
   fail "cpack -G ZIP made no $(basename "$zip"): $(ls "$work/zip")"
 fi
