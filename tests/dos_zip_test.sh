@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The DOS zip as built by cpack: HOURGATE.COM as built, the manual, the
 # licence and the read-me, at the top, 8.3 names in upper case, the texts
-# written for DOS users in the form an 80-column screen shows; every entry
+# written for DOS users in the form an 80-column screen shows; no other
+# licence, as the link map shows no code but hourgate's own; every entry
 # at the one time of the packages in UTC, and the same bytes from a second
 # build, packed at another time in another zone.
 #   dos_zip_test.sh BUILD_DIR VERSION SOURCE_DIR TOOLCHAIN
@@ -12,8 +13,13 @@ source_dir=$3
 toolchain=$4
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/zip_text_form.sh"
+source "$(dirname "$0")/linked_licenses.sh"
 work_folder work
 command -v unzip >/dev/null || { echo "SKIP: unzip is not installed"; exit 77; }
+licenses=$(licenses_of_map "$build/HOURGATE.map") && [ -z "$licenses" ] && pass ||
+  fail "the link map shows code of other licences than hourgate's: $(tr '\n' ' ' <<<"$licenses")"
+grep -q 'libhourgate_dos_core.a(' "$build/HOURGATE.map" && pass ||
+  fail "the link map names none of hourgate's own code"
 (cd "$build" && TZ=UTC0 cpack -G ZIP >/dev/null) || { fail "cpack -G ZIP failed"; finish; exit; }
 zip="$build/hourgate-$version-dos.zip"
 [ -f "$zip" ] && pass || fail "no $zip"

@@ -3,8 +3,9 @@
 # the target, imports of system DLLs only, no debug sections, no link time
 # stamp, the version resource and the manifest, the same bytes from a second
 # build in another folder, and the zip with everything at its top, its
-# texts written for Windows users in the form their console shows, and
-# the same bytes again from the second build, packed at another time in another
+# texts written for Windows users in the form their console shows, the
+# licence texts of what the link map says the exe holds, and the same
+# bytes again from the second build, packed at another time in another
 # zone.
 #   windows_exe_test.sh OBJDUMP EXE BUILD_DIR SOURCE_DIR VERSION POINTER_SIZE TOOLCHAIN
 set -u
@@ -17,6 +18,7 @@ pointer_size=$6
 toolchain=$7
 source "$source/tests/lib.sh"
 source "$source/tests/zip_text_form.sh"
+source "$source/tests/linked_licenses.sh"
 work_folder work
 
 headers=$("$objdump" -p "$exe")
@@ -40,7 +42,7 @@ grep -q 'Time/Date.*1970' <<<"$headers" && pass || fail "a link time stamp: $(gr
 resource=$(strings -el "$exe")
 for pair in "ProductName:hourgate" "FileVersion:$version" "ProductVersion:$version" \
     "FileDescription:tell by the return code whether now is inside a time window" \
-    "LegalCopyright:Copyright (c) 2026 the HOURGATE project, MIT licence" \
+    "LegalCopyright:Copyright (c) 2026 the HOURGATE project, MIT licence; with code of libstdc++, libgcc and mingw-w64 under their own licences, named in README.TXT" \
     "OriginalFilename:hourgate.exe"; do
   grep -A1 -x "${pair%%:*}" <<<"$resource" | tail -n 1 | grep -qxF "${pair#*:}" && pass ||
     fail "version resource: ${pair%%:*} is not '${pair#*:}'"
@@ -58,18 +60,38 @@ cmake -S "$source" -B "$work/again" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   cmp -s "$exe" "$work/again/hourgate.exe" && pass ||
   fail "a second build gives other bytes"
 
-# The zip: everything at the top, for unzipping next to batch files.
+# The licences the exe's code asks for, as its link map shows it.
+licenses=$(licenses_of_map "$build/hourgate.map") ||
+  fail "the link map names code of no known licence: $(grep '^unknown' <<<"$licenses")"
+licenses=$(grep -v '^unknown' <<<"$licenses")
+grep -qx GPL-3 <<<"$licenses" && grep -qx ZPL-2.1 <<<"$licenses" && pass ||
+  fail "the link map shows no compiler run-time or mingw-w64 code: $(tr '\n' ' ' <<<"$licenses")"
+
+# The zip: everything at the top, for unzipping next to batch files, and
+# the licence texts in licenses/.
 (cd "$build" && TZ=UTC0 cpack -G ZIP -B "$work/zip" >/dev/null)
 if [ "$pointer_size" = 8 ]; then bits=win64; else bits=win32; fi
 zip=$work/zip/hourgate-$version-$bits.zip
 if [ -f "$zip" ]; then
   listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-  [ "$listed" = "LICENSE.TXT README.TXT hourgate.exe hourgate.txt " ] && pass ||
-    fail "the zip holds: $listed"
+  expected=$( (printf '%s\n' LICENSE.TXT README.TXT hourgate.exe hourgate.txt
+               sed 's|.*|licenses/&.txt|' <<<"$licenses") | sort | tr '\n' ' ')
+  [ "$listed" = "$expected" ] && pass ||
+    fail "the zip holds: $listed; what the exe links asks for: $expected"
   unzip -q "$zip" -d "$work/unzipped"
   # Every text in the form the Windows user reads it in.
   for text in LICENSE.TXT README.TXT hourgate.txt; do
     check_zip_text "$work/unzipped/$text"
+  done
+  # Each licence text as the tree has it, with CR LF line ends, and named
+  # in README.TXT.
+  for text in $licenses; do
+    shipped=$work/unzipped/licenses/$text.txt
+    [ "$(tr -cd '\n' <"$shipped" | wc -c)" = "$(grep -c $'\r$' "$shipped")" ] &&
+      cmp -s <(tr -d '\r' <"$shipped") "$source/packaging/licenses/$text" && pass ||
+      fail "licenses/$text.txt is not the tree's packaging/licenses/$text with CR LF line ends"
+    grep -qF "licenses\\$text.txt" "$work/unzipped/README.TXT" && pass ||
+      fail "README.TXT does not name licenses\\$text.txt"
   done
   cmp -s "$exe" "$work/unzipped/hourgate.exe" && pass || fail "the zip's exe is not the built one"
   cmp -s <(tr -d '\r' <"$work/unzipped/hourgate.txt") "$source/packaging/windows/HOURGATE.TXT" && pass ||
@@ -86,7 +108,8 @@ if [ -f "$zip" ]; then
   # The second build's zip, its files made a day later, packed in a zone
   # 5:45 east of UTC: the same bytes.
   (cmake --build "$work/again" -j4 >/dev/null &&
-   touch -d '+1 day' "$work/again"/hourgate.exe "$work/again"/*.TXT "$work/again"/hourgate.txt &&
+   touch -d '+1 day' "$work/again"/hourgate.exe "$work/again"/*.TXT "$work/again"/hourgate.txt \
+     "$work/again"/licenses/*.txt &&
    cd "$work/again" && TZ=NPT-5:45 cpack -G ZIP -B "$work/zip-again" >/dev/null) ||
     fail "no zip from the second build"
   cmp -s "$zip" "$work/zip-again/$(basename "$zip")" && pass ||
