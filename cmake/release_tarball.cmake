@@ -1,6 +1,8 @@
 # The release binary a Linux user downloads: NAME.tar.gz with one folder
-# NAME/ holding the stripped static binary, the man page, LICENSE,
-# README.md and the licences of the linked code in licenses/. The same bytes from any build folder and under any umask:
+# NAME/ holding the stripped static binary, the man page, LICENSE, a
+# README of its own (packaging/tarball/README, which names only what the
+# folder holds) and the licences of the linked code in licenses/. The
+# same bytes from any build folder and under any umask:
 # fixed modes, owner and group 0, every time the one of
 # cmake/source_date_epoch.cmake, names in sorted order, gzip without a
 # name or time of its own.
@@ -37,10 +39,10 @@ if(NOT status EQUAL 0)
 endif()
 file(COPY_FILE "${MAN_PAGE}" "${folder}/hourgate.1")
 file(COPY_FILE "${SOURCE_DIR}/LICENSE" "${folder}/LICENSE")
-file(COPY_FILE "${SOURCE_DIR}/README.md" "${folder}/README.md")
+file(COPY_FILE "${SOURCE_DIR}/packaging/tarball/README" "${folder}/README")
 file(CHMOD "${folder}" "${folder}/hourgate" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
   GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-file(CHMOD "${folder}/hourgate.1" "${folder}/LICENSE" "${folder}/README.md"
+file(CHMOD "${folder}/hourgate.1" "${folder}/LICENSE" "${folder}/README"
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 string(REPLACE "|" ";" licenses "${LICENSES}")
 if(licenses)

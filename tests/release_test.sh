@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The release tarball of the musl build: one folder holding the stripped
-# static binary, the man page, LICENSE and README.md, with fixed modes,
+# static binary, the man page, LICENSE and a README of its own, with fixed modes,
 # owner and times; the same bytes from two more build folders, under umask
 # 022 and 002; and the binary in it runs.
 #   release_test.sh BUILD_DIR SOURCE_DIR NAME [EMULATOR...]
@@ -26,7 +26,7 @@ epoch=$(git -C "$source" log -1 --format=%ct 2>/dev/null)
 listing=$(tar -tvzf "$tarball" --numeric-owner --full-time | awk '{ print $1, $2, $6 }')
 expected="drwxr-xr-x 0/0 $name/
 -rw-r--r-- 0/0 $name/LICENSE
--rw-r--r-- 0/0 $name/README.md
+-rw-r--r-- 0/0 $name/README
 -rwxr-xr-x 0/0 $name/hourgate
 -rw-r--r-- 0/0 $name/hourgate.1
 drwxr-xr-x 0/0 $name/licenses/
@@ -44,19 +44,30 @@ if [ -n "$epoch" ]; then
   check "every time is the last commit's: $times" \
     test "$times" = "$(TZ=UTC0 date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')"
 fi
-for file in LICENSE README.md; do
-  check "$file is the tree's" cmp -s "$source/$file" "$work/unpacked/$name/$file"
+check "LICENSE is the tree's" cmp -s "$source/LICENSE" "$work/unpacked/$name/LICENSE"
+check "README is packaging/tarball/README" cmp -s "$source/packaging/tarball/README" "$work/unpacked/$name/README"
+# Every file the README names is in the folder: each word with a slash
+# or a file's ending, but the system's own places (absolute paths).
+for word in $(grep -oE '[A-Za-z0-9_.-]*(/[A-Za-z0-9_.-]*)+|[A-Za-z0-9_-]+\.[a-z0-9]+\b' \
+    "$work/unpacked/$name/README" | sed 's/\.$//' | grep -v '^/' | sort -u); do
+  check "the README names $word, which is not in the folder" test -e "$work/unpacked/$name/$word"
+done
+for word in hourgate hourgate.1 LICENSE licenses/; do
+  check "the README names $word" grep -qw -- "${word%/}" "$work/unpacked/$name/README"
 done
 check "hourgate.1 is the man page as the build wrote it, with its version" \
   cmp -s "$build/hourgate.1" "$work/unpacked/$name/hourgate.1"
 binary=$work/unpacked/$name/hourgate
 check "the binary is stripped" bash -c "! readelf -S '$binary' | grep -q '\\.symtab'"
 check "the binary is static" bash -c "! readelf -l '$binary' | grep -q INTERP"
+# The README's example, as printed, in the folder.
+example=$(sed -n 's|^    \(\./hourgate .*\)$|\1|p' "$work/unpacked/$name/README")
+check "the README has its example" test "$example" = "./hourgate 00:00 23:59 /D"
 # shellcheck disable=SC2086
-out=$($emulator "$binary" 00:00 23:59 /D)
+out=$(cd "$work/unpacked/$name" && $emulator $example)
 code=$?
 check "the binary answers 1 inside 00:00-23:59 (got $code)" test "$code" -eq 1
-check "and prints the debug line" test "$out" = $'HOURGATE exit code = 1 \r'
+check "and prints the debug line the README shows" test "$out" = $'HOURGATE exit code = 1 \r'
 
 # Two more builds of the same tree in folders of their own: one from the
 # tree itself under umask 022, one from a copy of it made under umask 002
