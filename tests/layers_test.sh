@@ -10,30 +10,51 @@
 #   layers_test.sh CXX SOURCE_DIR UNIT...
 set -u
 cxx=$1
-src=$(cd "$2" && pwd)
+src=$(cd "$2" && pwd) || { echo "FAIL: no source folder $2"; exit 1; }
 shift 2
 source "$(dirname "$0")/lib.sh"
 work_folder work
 
-product() { find "$src/$1" \( -name '*.h' -o -name '*.cc' \) ! -name '*_test.cc' | sort; }
+# sources FOLDER [FIND-TEST...]: sets files to the sources of a folder
+# (that pass the tests), one an element; a folder where none is found (a
+# path the test cannot read) fails the test at once. product: those of
+# the product, without the tests.
+sources() {
+  mapfile -t files < <(find "$src/$1" "${@:2}" \( -name '*.h' -o -name '*.cc' \) | sort)
+  [ ${#files[@]} -gt 0 ] || { fail "no source file found in $src/$1"; finish; exit; }
+}
+product() { sources "$1" ! -name '*_test.cc'; }
+# includes PATTERN FILE: whether FILE has an #include matching PATTERN
+# (printing the lines); a file grep cannot read fails the test at once.
+includes() {
+  grep -nE "$1" "$2"
+  case $? in
+    0) return 0 ;;
+    1) return 1 ;;
+    *) fail "$2 could not be read"; finish; exit ;;
+  esac
+}
 
-for file in $(product base); do
-  if grep -nE '#include ("|<(unistd|windows|fcntl|sys/)[a-z/]*\.h>)' "$file"; then
+product base
+for file in "${files[@]}"; do
+  if includes '#include ("|<(unistd|windows|fcntl|sys/)[a-z/]*\.h>)' "$file"; then
     fail "$file is at the bottom but includes one of ours or a system header"
   else
     pass
   fi
 done
-for file in $(product platform); do
-  if grep -nE '#include "(timewindow|front|tests)/' "$file"; then
+product platform
+for file in "${files[@]}"; do
+  if includes '#include "(timewindow|front|tests)/' "$file"; then
     fail "$file reaches above the system layer"
   else
     pass
   fi
 done
 systems=(posix win32 dos)
-for file in $(find "$src/platform" -maxdepth 1 \( -name '*.h' -o -name '*.cc' \) | sort); do
-  if grep -nE '#include "platform/[a-z0-9]+/' "$file"; then
+sources platform -maxdepth 1 -type f
+for file in "${files[@]}"; do
+  if includes '#include "platform/[a-z0-9]+/' "$file"; then
     fail "$file is shared but reaches into one system's folder"
   else
     pass
@@ -41,16 +62,18 @@ for file in $(find "$src/platform" -maxdepth 1 \( -name '*.h' -o -name '*.cc' \)
 done
 for system in "${systems[@]}"; do
   others=$(printf '%s|' "${systems[@]}" | sed "s/\b$system|//; s/|$//")
-  for file in $(product "platform/$system"); do
-    if grep -nE "#include \"platform/($others)/" "$file"; then
+  product "platform/$system"
+  for file in "${files[@]}"; do
+    if includes "#include \"platform/($others)/" "$file"; then
       fail "$file reaches into another system's folder"
     else
       pass
     fi
   done
 done
-for file in $(product timewindow); do
-  if grep -nE '#include ("(platform|front|tests)/|<(unistd|windows|fcntl|sys/)[a-z/]*\.h>)' "$file"; then
+product timewindow
+for file in "${files[@]}"; do
+  if includes '#include ("(platform|front|tests)/|<(unistd|windows|fcntl|sys/)[a-z/]*\.h>)' "$file"; then
     fail "$file reaches into the system or the front end"
   else
     pass
