@@ -73,17 +73,27 @@ if [ -n "${HOURGATE_STARTUP_LIMITS:-}" ]; then
   read -r -a limits <<<"$HOURGATE_STARTUP_LIMITS"
 fi
 
-# name|command, in table order; the first two are hourgate's paths.
+# name|command, in table order; the first two are hourgate's paths. Each
+# path is quoted as a shell word (and hyperfine's) for a folder that holds
+# a space; run_words splits a command back into its words.
+printf -v quoted_binary %q "$binary"
+printf -v quoted_work %q "$work"
 programs=(
-  "hourgate 08:00 17:00 /D|$binary 08:00 17:00 /D"
-  "hourgate (error, usage text)|$binary"
-  "empty C program, static (floor)|$work/floor"
-  "C with localtime_r, static|$work/floor_clock"
+  "hourgate 08:00 17:00 /D|$quoted_binary 08:00 17:00 /D"
+  "hourgate (error, usage text)|$quoted_binary"
+  "empty C program, static (floor)|$quoted_work/floor"
+  "C with localtime_r, static|$quoted_work/floor_clock"
   "/bin/true|/bin/true"
   "date +%H:%M|/bin/date +%H:%M"
-  "C++, shared libstdc++|$work/cxx_shared"
-  "C++, static libstdc++|$work/cxx_static_libstdcxx"
+  "C++, shared libstdc++|$quoted_work/cxx_shared"
+  "C++, static libstdc++|$quoted_work/cxx_static_libstdcxx"
 )
+# run_words COMMAND PREFIX...: runs PREFIX... then the command's words.
+run_words() {
+  local command=$1
+  shift
+  eval "\"\$@\" $command"
+}
 
 # A count that did not happen is a failure, never a pass.
 measured() { [[ "$1" =~ ^[0-9]+$ ]] && [ "$1" -gt 0 ]; }
@@ -118,8 +128,7 @@ failed=0
 for i in "${!programs[@]}"; do
   name=${programs[$i]%%|*}
   command=${programs[$i]#*|}
-  # shellcheck disable=SC2086
-  count=$(instructions $command)
+  count=$(run_words "$command" instructions)
   if ! measured "$count"; then
     echo "| $name | not measured | - |"
     [ "$i" -lt 2 ] && failed=1
@@ -131,8 +140,7 @@ for i in "${!programs[@]}"; do
     failed=1
   fi
   if [ "$instructions_only" -eq 0 ]; then
-    # shellcheck disable=SC2086
-    rss=$("$work/peak_rss" 50 $command)
+    rss=$(run_words "$command" "$work/peak_rss" 50)
     row+=" $rss | $(ratio "$rss" "$true_rss") |"
     if [ -n "${wall[$command]:-}" ]; then
       row+=" $(awk -v m="${wall[$command]}" 'BEGIN { printf "%.0f", m * 1e6 }') | $(ratio "${wall[$command]}" "${wall[/bin/true]}") |"

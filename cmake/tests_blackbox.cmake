@@ -73,7 +73,7 @@ endif()
 set(run_dir ${CMAKE_BINARY_DIR}/run)
 list(JOIN emulator " " emulator_line)
 file(GENERATE OUTPUT ${run_dir}/hourgate
-  CONTENT "#!/bin/sh\nexec ${emulator_line} $<TARGET_FILE:hourgate> \"$@\"\n"
+  CONTENT "#!/bin/sh\nexec ${emulator_line} '$<TARGET_FILE:hourgate>' \"$@\"\n"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                    WORLD_READ WORLD_EXECUTE)
 

@@ -934,9 +934,12 @@ TEST(Hostile, LastFreeDescriptorReadsTheZone) {
       const char* what;
       std::string command;
     };
+    // The program's path quoted for the shell: a build folder may hold a
+    // space (and holds no single quote).
+    const std::string program = "'" + kProgram + "'";
     const Case cases[] = {
-        {"ulimit -n 4", "ulimit -n 4; exec " + kProgram + words},
-        {"ulimit -n 5, fd 3 inherited", "ulimit -n 5; exec 3</dev/null; exec " + kProgram + words},
+        {"ulimit -n 4", "ulimit -n 4; exec " + program + words},
+        {"ulimit -n 5, fd 3 inherited", "ulimit -n 5; exec 3</dev/null; exec " + program + words},
     };
     for (const Case& c : cases) {
       const RunResult r = RunProgram("/bin/sh", {.args = {"-c", c.command},

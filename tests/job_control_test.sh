@@ -36,7 +36,10 @@ stopped() { [ "$(state_of "$1")" = T ]; }
 within_a_minute screen_shows '^\$' || { fail "no shell prompt"; finish; exit; }
 # The job tells its number and waits for a line, so that Ctrl-S comes
 # before its first byte; then it becomes hourgate.
-"${server[@]}" send-keys "(echo \$BASHPID > $work/pid; read -r _; exec $program 08:00 \$(printf 'K%.0s' {1..20000}))" Enter
+# The line as the pane's shell reads it, every path quoted.
+printf -v typed_pid %q "$work/pid"
+printf -v typed_program %q "$program"
+"${server[@]}" send-keys "(echo \$BASHPID > $typed_pid; read -r _; exec $typed_program 08:00 \$(printf 'K%.0s' {1..20000}))" Enter
 within_a_minute test -s "$work/pid" || { fail "the job did not start"; finish; exit; }
 pid=$(cat "$work/pid")
 "${server[@]}" send-keys C-s Enter

@@ -2,7 +2,8 @@
 # Runs hourgate in real terminals (tmux panes of 80 and 40 columns) and reads
 # the screens back: rows, colours, glyphs, and the shell's colours after.
 set -u
-program=$1
+# As the pane's shell reads it: quoted, for a path that holds a space.
+printf -v program %q "$1"
 source "$(dirname "$0")/lib.sh"
 use_tmux || { echo "SKIP: tmux is not installed (Debian package tmux)"; exit 77; }
 
