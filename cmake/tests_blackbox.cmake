@@ -53,8 +53,9 @@ gtest_discover_tests(hourgate_e2e_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_
 # Without a terminal device the tests that need one are skipped, with the
 # reason.
 add_test(NAME tests_without_a_terminal_skip
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/no_terminal_test.sh
-    ${emulator} $<TARGET_FILE:hourgate_e2e_tests>)
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/no_terminal_test.sh ${CMAKE_BINARY_DIR}/run/hourgate
+    $<TARGET_FILE:hourgate> ${emulator} $<TARGET_FILE:hourgate_e2e_tests>)
+set_tests_properties(tests_without_a_terminal_skip PROPERTIES SKIP_RETURN_CODE 77)
 
 # The zone is read by the program itself, never by the C library.
 add_test(NAME zone_read_by_the_program

@@ -8,7 +8,7 @@
 set -u
 program=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
-use_tmux || { echo "SKIP: tmux is not installed (Debian package tmux)"; exit 77; }
+use_tmux || { echo "SKIP: $why_no_tmux"; exit 77; }
 work_folder work
 server=(env SHELL=/bin/sh tmux -u -L "hourgate-job-$$" -f /dev/null)
 

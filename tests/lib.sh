@@ -97,6 +97,23 @@ no_times_rows() {
   for line in "${usage[@]}"; do rows_of "$1" "$line"; done
 }
 
+# Why no terminal device can be had here, or nothing when one can: a new
+# pseudo-terminal is opened (read-only, so that no file is ever made
+# there), which fails with no /dev/ptmx or no devpts behind it, as in a
+# chroot that mounted none. HOURGATE_TEST_NO_TERMINAL=1 makes it fail so,
+# as it makes the GoogleTest tests' terminals fail.
+no_terminal_device() {
+  local why
+  if [ "${HOURGATE_TEST_NO_TERMINAL:-}" = 1 ]; then
+    why="No such file or directory"
+  elif ! why=$( (exec 3</dev/ptmx) 2>&1); then
+    why=${why##*: }
+  else
+    return 0
+  fi
+  echo "no terminal device can be opened here (/dev/ptmx: $why), as in a chroot without devpts"
+}
+
 # Runs a command line in a fresh tmux pane of the given width and prints the
 # screen (flags -e: with colours) once the shell has printed DONE-MARK (after
 # Wine's console, if the line started one, has ended: console_ended.sh) and,
@@ -106,12 +123,16 @@ no_times_rows() {
 # (SCREEN_LANG, else C.UTF-8), and WINEPREFIX and WINEDEBUG when set, so
 # Wine uses the test's own prefix.
 #
-# use_tmux first (false when tmux is missing): the servers' sockets go in a
-# folder of the test's own (TMUX_TMPDIR), not /tmp/tmux-UID, and the panes'
-# commands run through /bin/sh, since the builder's SHELL may be unset or
-# a login shell that refuses (nologin).
+# use_tmux first (false when tmux is missing or no terminal device can be
+# had, the reason in why_no_tmux): the servers' sockets go in a folder of
+# the test's own (TMUX_TMPDIR), not /tmp/tmux-UID, and the panes' commands
+# run through /bin/sh, since the builder's SHELL may be unset or a login
+# shell that refuses (nologin).
 use_tmux() {
+  why_no_tmux="tmux is not installed (Debian package tmux)"
   command -v tmux >/dev/null || return 1
+  why_no_tmux=$(no_terminal_device)
+  [ -z "$why_no_tmux" ] || return 1
   work_folder TMUX_TMPDIR
   export TMUX_TMPDIR
   at_exit 'for socket in "$TMUX_TMPDIR"/tmux-*/*; do [ -S "$socket" ] && SHELL=/bin/sh tmux -S "$socket" kill-server 2>/dev/null; done'

@@ -5,7 +5,7 @@ set -u
 # As the pane's shell reads it: quoted, for a path that holds a space.
 printf -v program %q "$1"
 source "$(dirname "$0")/lib.sh"
-use_tmux || { echo "SKIP: tmux is not installed (Debian package tmux)"; exit 77; }
+use_tmux || { echo "SKIP: $why_no_tmux"; exit 77; }
 
 for width in 80 40; do
   expected=$( { no_times_rows "$width"; echo DONE-MARK; } )

@@ -10,7 +10,7 @@ probe=$2
 exe=$3
 [ -n "${WINEPREFIX:-}" ] || { echo "FAIL: no WINEPREFIX of the suite's own"; exit 1; }
 source "$(dirname "$0")/lib.sh"
-use_tmux || { echo "SKIP: tmux is not installed (Debian package tmux): Wine's console"; exit 77; }
+use_tmux || { echo "SKIP: $why_no_tmux: Wine's console"; exit 77; }
 work_folder work
 source "$(dirname "$0")/wine.sh"
 

@@ -264,7 +264,7 @@ $acute"
   head -c 60 "$work/866.txt" | grep -qa $'08:00 \x84\xa0\xe2\xa0\r' && pass ||
     fail "OEM 866, redirected: $(head -c 60 "$work/866.txt" | od -An -tx1 | tail -n 1); $(wine_said "$work/err")"
 else
-  skip "tmux is not installed (Debian package tmux): Wine's console"
+  skip "$why_no_tmux: Wine's console"
 fi
 
 finish
