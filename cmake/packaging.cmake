@@ -288,7 +288,10 @@ set(CPACK_RPM_USER_BINARY_SPECFILE "${PROJECT_SOURCE_DIR}/packaging/hourgate-rpm
 hourgate_rpm_changelog("${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${PROJECT_BINARY_DIR}/rpm-changelog"
   "${HOURGATE_MAINTAINER}" 1)
 set(CPACK_RPM_CHANGELOG_FILE "${PROJECT_BINARY_DIR}/rpm-changelog")
+# rpmbuild's scripts go in the package's own folder, never /var/tmp: a
+# build writes nothing outside its folders and TMPDIR.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${HOURGATE_MAINTAINER}
+%define _tmppath %{_topdir}/tmp
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
 %define _buildhost reproducible
