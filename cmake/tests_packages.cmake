@@ -10,10 +10,21 @@ else()
       ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} "${emulator_line}"
       ${HOURGATE_LIBC})
 endif()
+# And the packages made with nothing writable but the build folder and
+# TMPDIR.
+if(HOURGATE_SANITIZE)
+  add_test(NAME packages_in_own_folders COMMAND sh -c
+    "echo 'SKIP: a sanitized build makes no packages'; exit 77")
+else()
+  add_test(NAME packages_in_own_folders
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packages_in_own_folders_test.sh ${CMAKE_BINARY_DIR}
+      ${PROJECT_SOURCE_DIR})
+endif()
 # Every test here builds the program again, or packs and lints it: minutes
 # in all, so each carries the label packaging, and `ctest -LE packaging`
 # is the quick loop without them.
-set_tests_properties(install_and_package PROPERTIES SKIP_RETURN_CODE 77 LABELS packaging)
+set_tests_properties(install_and_package packages_in_own_folders PROPERTIES SKIP_RETURN_CODE 77
+  LABELS packaging)
 
 # The source release builds and tests on its own, from a new folder, with
 # the README's commands: a native build, checked once, by the native suite.
