@@ -168,34 +168,31 @@ RuleRead ParseRule(const char* text, size_t size, Rule& rule) {
   return RuleRead::kRead;
 }
 
-// The offset of the rule at utc: that of the latest change at or before
-// it, and at a tie the change into daylight time (a year-round daylight
-// rule). A year's change falls, in UTC, within 8 days of that year: its
-// day is from January 1 to January 1 of the next year (day 365 of the n
-// form outside a leap year), its time of day within 167 hours either way
-// and its offset within 26 hours. So for an instant of year y the changes
-// of year y - 2 are all before it, those of y + 2 all after it, and each
-// kind of change comes later from one year to the next: the latest of
-// each kind at or before utc is among the years y - 2 to y + 1.
+// The offset of the rule at utc. Each year has its two changes, except a
+// year whose daylight period lasts a year or longer, which has none. In
+// force is the latest year's change at or before utc, and of a year's two
+// the later, the change into daylight time where both fall at one
+// instant: where the changes of two years meet or interleave, the later
+// year's decide. With no change in any year, daylight time all the time.
+// A year's change falls, in UTC, within 8 days of that year (its day from
+// January 1 to January 1 of the next year, its time of day within 167
+// hours either way, its offset within 26 hours): for an instant of year y
+// the changes of y + 2 and later are all after it. The calendar repeats
+// every 400 years: 400 years back, a year with changes has come if any
+// year has them.
 int64_t OffsetByRule(const Rule& rule, int64_t utc) {
   if (!rule.has_daylight) return rule.standard;
   const int64_t year = YearOfDay(FloorDiv(utc, kDay));
-  bool daylight = false;
-  bool found = false;
-  int64_t latest = 0;
-  auto consider = [&](int64_t at, bool into_daylight) {
-    if (at > utc) return;
-    if (!found || at > latest || (at == latest && into_daylight)) {
-      latest = at;
-      daylight = into_daylight;
-      found = true;
-    }
-  };
-  for (int64_t y = year - 2; y <= year + 1; ++y) {
-    consider(DayOfChange(y, rule.end) * kDay + rule.end.time - rule.daylight, false);
-    consider(DayOfChange(y, rule.start) * kDay + rule.start.time - rule.standard, true);
+  for (int64_t y = year + 1; y >= year - 400; --y) {
+    const int64_t start = DayOfChange(y, rule.start) * kDay + rule.start.time - rule.standard;
+    const int64_t end = DayOfChange(y, rule.end) * kDay + rule.end.time - rule.daylight;
+    const int64_t length = (IsLeapYear(y) ? 366 : 365) * kDay;
+    if (start < end && end - start >= length) continue;
+    const bool start_is_later = end <= start;
+    if ((start_is_later ? start : end) <= utc) return start_is_later ? rule.daylight : rule.standard;
+    if ((start_is_later ? end : start) <= utc) return start_is_later ? rule.standard : rule.daylight;
   }
-  return daylight ? rule.daylight : rule.standard;
+  return rule.daylight;
 }
 
 // TZif: "TZif", a version byte, 15 unused, six big-endian 32-bit counts.

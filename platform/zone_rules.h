@@ -42,10 +42,13 @@ constexpr int64_t kLatestUtc = int64_t{1} << 62;
 // std offset [dst [offset] [,start[/time],end[/time]]], names plain or in
 // <...>, offsets up to 24 hours, dates as Jn, n or Mm.w.d, times of day
 // signed and up to 167 hours. A rule with a daylight name and no dates
-// changes on the United States' dates (M3.2.0,M11.1.0). The change in
-// force is the latest one at or before utc, whichever year it was written
-// for (with times past 24 hours the changes of two years may interleave),
-// and at a tie the change into daylight time.
+// changes on the United States' dates (M3.2.0,M11.1.0). In force is the
+// latest year's change at or before utc (with times past 24 hours the
+// changes of two years may meet or interleave: the later year's decide),
+// of a year's two the later, the change into daylight time where both
+// fall at one instant. A year whose daylight period lasts a year or
+// longer has no change; a rule whose every year is such is daylight time
+// all the time.
 RuleRead WallClockByRule(const char* text, size_t size, int64_t utc, WallClock* out);
 
 // The wall clock at utc under the zone file held in bytes; false when the

@@ -374,9 +374,10 @@ TEST(WallClockByRule, TellsARuleFromNoRuleAndFromAMalformedOne) {
 
 // Offsets east of UTC at fixed instants, worked out by hand from each
 // rule's words (the C libraries read some of these otherwise, so they
-// cannot be the oracle): the latest change at or before the instant,
-// whichever year it was written for, decides.
-TEST(WallClockByRule, TheLatestChangeAtOrBeforeTheInstantDecides) {
+// cannot be the oracle): the latest year's change at or before the
+// instant decides, whichever year's date it falls in; a year whose
+// daylight period lasts a year or longer has none.
+TEST(WallClockByRule, TheLatestYearsChangeAtOrBeforeTheInstantDecides) {
   struct Case {
     const char* rule;
     int64_t utc;
@@ -409,6 +410,27 @@ TEST(WallClockByRule, TheLatestChangeAtOrBeforeTheInstantDecides) {
       {"AAA5BBB,M3.2.0,M11.1.0", -5162400 - 1, -4 * 3600, "1969-11-02 06:00 UTC, Sunday"},
       {"AAA5BBB,M3.2.0,M11.1.0", -5162400, -5 * 3600, "1969's end"},
       {"EST5EDT,0/0,J365/25", 1767225600, -4 * 3600, "year-round daylight at the new year"},
+      // A daylight period of a year or longer: no change, daylight time.
+      {"EST5EDT,J1/0,J365/26", 1752580800, -4 * 3600, "2025-07-15: 2025's period is 365 d 1 h"},
+      {"EST5EDT,0/0,365/25", 1814400000, -4 * 3600, "2027-07-01: 366 d in a year of 365"},
+      {"EST5EDT,0/0,365/25", 1720000000, -4 * 3600, "2024-07-03: 366 d in a year of 366"},
+      // Two years' changes at one instant, in both orders: the later
+      // year's decides.
+      {"EST5EDT,0/0,J365/25", 1767243600, -4 * 3600,
+       "2026-01-01 05:00 UTC: 2025's end and 2026's start, both none"},
+      {"EST5EDT,J365/25,0/2", 1767247200, -5 * 3600,
+       "2026-01-01 06:00 UTC: 2025's start and 2026's end, 2026's"},
+      {"EST5EDT,J365/25,0/2", 1767247200 - 1, -5 * 3600,
+       "2025's end, its start overruled by 2026's end: never daylight"},
+      {"EST5EDT,J365/25,0/2", 1782000000, -5 * 3600, "2026-06-21"},
+      // Interleaved: 2025's start (2026-01-01 02:00 local, 08:00 UTC) comes
+      // after 2026's end (02:00 daylight time, 07:00 UTC).
+      {"AAA6BBB,365,J1", 1767250800, -6 * 3600, "2026-01-01 07:00 UTC: 2026's end"},
+      {"AAA6BBB,365,J1", 1767254400, -6 * 3600, "08:00 UTC: 2025's start, overruled"},
+      {"AAA6BBB,365,J1", 1782000000, -6 * 3600, "2026-06-21"},
+      {"AAA6BBB,365,J1", 1735632000, -5 * 3600, "2024-12-31 08:00 UTC: leap 2024's start"},
+      {"AAA6BBB,365,J1", 1735714800 - 1, -5 * 3600, "2025-01-01 07:00 UTC less a second"},
+      {"AAA6BBB,365,J1", 1735714800, -6 * 3600, "2025's end"},
   };
   for (const Case& c : cases) {
     WallClock clock;
@@ -443,6 +465,35 @@ TEST(WallClockByRule, RulesWithExtremeTimesGiveTheChangeInForce) {
     }
   }
   EXPECT_EQ(mismatches, 0) << "of " << instants << " instants";
+}
+
+// The readings of four other readers (glibc, musl, Python's zoneinfo and
+// the tz project's reference code) of random rules, half of them of the
+// shapes where the changes of neighbouring years meet, as measured once:
+// at each instant hourgate gives one of the readings it may give there
+// (tests/rule_readings.py says which, and how the instants were drawn).
+struct ReadersReading {
+  static constexpr int32_t kNone = INT32_MIN;
+  int rule;
+  int64_t utc;
+  int32_t offset, or_offset = kNone, or_third = kNone, or_fourth = kNone;
+};
+#include "tests/rule_readings.inc"
+
+TEST(WallClockByRule, GivesAReadingTheOtherReadersGive) {
+  int mismatches = 0;
+  for (const ReadersReading& r : kReadersReadings) {
+    const char* const rule = kReadRules[r.rule];
+    WallClock clock;
+    ASSERT_EQ(WallClockByRule(rule, strlen(rule), r.utc, &clock), RuleRead::kRead) << rule;
+    const int64_t offset = clock.seconds - r.utc;
+    if (offset != r.offset && offset != r.or_offset && offset != r.or_third &&
+        offset != r.or_fourth && ++mismatches <= 10) {
+      ADD_FAILURE() << rule << " at " << r.utc << ": " << offset << " s east, the readers "
+                    << r.offset << (r.or_offset == r.kNone ? "" : " or another");
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << std::size(kReadersReadings) << " instants";
 }
 
 // The whole range of instants: the proleptic calendar repeats every 400

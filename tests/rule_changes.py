@@ -5,10 +5,11 @@ and the offset east of UTC that holds there, for zone_rules_test.cc.
 
 The offsets come from a model of their own, built here from the parts of
 each rule (never by reading the string back) on Python's calendar: the
-changes of every year from three before the instant's to three after are
-listed, and the latest one at or before the instant decides, the change
-into daylight time at a tie. The model is checked first against figures
-worked out by hand.
+changes of every year from 401 before the instant's to three after are
+listed year after year, a change striking out those listed before it at
+or after its instant, none for a year whose daylight period lasts a year
+or longer; the latest one left at or before the instant decides. The
+model is checked first against figures worked out by hand.
     python3 tests/rule_changes.py > tests/rule_changes.inc
 """
 import datetime
@@ -65,16 +66,30 @@ class Rule:
                 (change_day(year, end_date) * DAY + end_time - self.daylight, False)]
 
     def offset(self, utc):
+        """The years' changes listed year after year, each year's in the
+        order they fall (into daylight time the later at one instant), none
+        for a year whose daylight period lasts a year or longer; a change
+        strikes out every change listed before it at or after its instant.
+        The latest change left at or before utc decides; with no change in
+        any year, daylight time."""
         if self.daylight is None:
             return self.standard
         year = year_of(utc)
-        best = None
-        for y in range(year - 3, year + 4):
-            for at, into_daylight in self.changes(y):
-                if at <= utc and (best is None or (at, into_daylight) > best):
-                    best = (at, into_daylight)
-        assert best is not None
-        return self.daylight if best[1] else self.standard
+        listed = []
+        for y in range(year - 401, year + 4):  # the calendar repeats in 400 years
+            (start, _), (end, _) = self.changes(y)
+            length = (366 if is_leap(y) else 365) * DAY
+            if start < end and end - start >= length:
+                continue
+            for at, into_daylight in sorted(self.changes(y), key=lambda c: (c[0], c[1])):
+                while listed and listed[-1][0] >= at:
+                    listed.pop()
+                listed.append((at, into_daylight))
+        if not listed:
+            return self.daylight
+        in_force = [c for c in listed if c[0] <= utc]
+        assert in_force
+        return self.daylight if in_force[-1][1] else self.standard
 
 
 def clock_text(seconds, sign_always=False):
@@ -134,6 +149,21 @@ def check_the_model():
          utc_of(1969, 11, 2, 6) - 1, -4 * h),
         (rule(5 * h, (('M', 3, 2, 0), 2 * h), (('M', 11, 1, 0), 2 * h)),
          utc_of(1969, 11, 2, 6), -5 * h),
+        # A daylight period of a year or more: no change, daylight time.
+        (rule(5 * h, (('J', 1), 0), (('J', 365), 26 * h)), 1752580800, -4 * h),
+        (rule(5 * h, (('n', 0), 0), (('n', 365), 25 * h)), utc_of(2027, 7, 1), -4 * h),
+        (rule(5 * h, (('n', 0), 0), (('J', 365), 25 * h)), utc_of(2026, 1, 1), -4 * h),
+        # 2025's start (2026-01-01 08:00 UTC) is struck out by 2026's end
+        # an hour before it: standard time all 2026.
+        (rule(6 * h, (('n', 365), 2 * h), (('J', 1), 2 * h)), utc_of(2026, 1, 1, 8), -6 * h),
+        (rule(6 * h, (('n', 365), 2 * h), (('J', 1), 2 * h)), utc_of(2026, 7, 1), -6 * h),
+        # 2024 is a leap year: its start on December 31 stands until 2025's end.
+        (rule(6 * h, (('n', 365), 2 * h), (('J', 1), 2 * h)), utc_of(2024, 12, 31, 8), -5 * h),
+        (rule(6 * h, (('n', 365), 2 * h), (('J', 1), 2 * h)), utc_of(2025, 1, 1, 7), -6 * h),
+        # Each start falls at the very instant of the next year's end,
+        # which strikes it out: standard time all the time.
+        (rule(5 * h, (('J', 365), 25 * h), (('n', 0), 2 * h)), utc_of(2026, 1, 1, 6), -5 * h),
+        (rule(5 * h, (('J', 365), 25 * h), (('n', 0), 2 * h)), utc_of(2026, 1, 1, 6) - 1, -5 * h),
     ]
     for r, utc, offset in cases:
         assert r.offset(utc) == offset, (utc, r.offset(utc), offset)
