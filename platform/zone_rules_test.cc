@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -101,12 +102,14 @@ class OracleZone {
 using test::TzifFile;
 using test::TzifParts;
 
+// The reader gets a buffer of exactly the file's size, no NUL after it: a
+// read past the end is then the sanitizer build's to see, never hidden by
+// a string's terminator.
 std::optional<WallClock> ClockOf(const std::string& file, int64_t utc) {
+  const std::unique_ptr<unsigned char[]> bytes(new unsigned char[file.size()]);
+  memcpy(bytes.get(), file.data(), file.size());
   WallClock clock;
-  if (!WallClockByZoneFile(reinterpret_cast<const unsigned char*>(file.data()), file.size(), utc,
-                           &clock)) {
-    return std::nullopt;
-  }
+  if (!WallClockByZoneFile(bytes.get(), file.size(), utc, &clock)) return std::nullopt;
   return clock;
 }
 
@@ -269,6 +272,18 @@ TEST(WallClockByZoneFile, RefusesAllButWholeConsistentFiles) {
   }
   EXPECT_TRUE(ClockOf(v2, 150).has_value());
   EXPECT_TRUE(ClockOf(v1, 150).has_value());
+  // Cut in place, so that the next byte in memory is the file's own: a
+  // one-byte footer followed by the "E" of a rule is no footer.
+  const std::string with_rule = TzifFile({.footer = "\nEST5\n"});
+  const size_t footer = with_rule.size() - 6;
+  ASSERT_EQ(with_rule.substr(footer, 2), "\nE");
+  for (size_t size = 0; size < with_rule.size(); ++size) {
+    WallClock clock;
+    EXPECT_FALSE(WallClockByZoneFile(reinterpret_cast<const unsigned char*>(with_rule.data()), size,
+                                     150, &clock))
+        << size;
+  }
+  EXPECT_TRUE(ClockOf(with_rule, 150).has_value());
 }
 
 // A zone file is read whatever its size: 10 KiB of transitions, as a
@@ -494,6 +509,26 @@ TEST(WallClockByRule, GivesAReadingTheOtherReadersGive) {
     }
   }
   EXPECT_EQ(mismatches, 0) << "of " << std::size(kReadersReadings) << " instants";
+}
+
+// A view of part of a rule reads as those bytes alone would, whatever
+// follows them in memory: "E" followed by "ST5" is no rule.
+TEST(WallClockByRule, ReadsNoByteBeyondItsView) {
+  const std::string rule = "EST5EDT,M3.2.0/2,M11.1.0";
+  for (size_t size = 0; size <= rule.size(); ++size) {
+    const std::unique_ptr<char[]> alone(new char[size]);
+    memcpy(alone.get(), rule.data(), size);
+    WallClock in_place, by_itself;
+    const RuleRead read = WallClockByRule(rule.data(), size, 1752580800, &in_place);
+    EXPECT_EQ(read, WallClockByRule(alone.get(), size, 1752580800, &by_itself)) << size;
+    if (read == RuleRead::kRead) {
+      EXPECT_EQ(in_place.seconds, by_itself.seconds) << size;
+    }
+  }
+  WallClock clock;
+  EXPECT_EQ(WallClockByRule("EST5", 1, 0, &clock), RuleRead::kNoRule);
+  EXPECT_EQ(WallClockByRule("EST5EDT", 4, 0, &clock), RuleRead::kRead);
+  EXPECT_EQ(clock.seconds, -5 * 3600);
 }
 
 // The whole range of instants: the proleptic calendar repeats every 400
