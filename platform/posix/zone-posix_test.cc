@@ -429,10 +429,13 @@ TEST_F(ReadLocalClockTest, TheFormsOfTz) {
   EXPECT_EQ(OffsetOf("<+0545>-5:45"), 5 * 3600 + 45 * 60);
   EXPECT_EQ(OffsetOf("CET-1CEST,M3.5.0,M10.5.0/3"), 2 * 3600);
   for (const char* missing : {"Europe/Nowhere", "Europe/Berln", ":Europe/Berlin", "Asia/Tokyo",
-                              "utc", "UTC/", "EtcUTC", "Etc/", "Etc//UTC", "Etc/EST", "Etc/GMT+5",
-                              "Etc/GMT0x", "GMTx"}) {
+                              "utc", "UTC/", "EtcUTC", "EtcxUTC", "Etc_UTC", "Etc-UTC", "Etc",
+                              "Etc/", "Etc//UTC", "Etc/EST", "Etc/GMT+5", "Etc/GMT0x", "GMTx"}) {
     EXPECT_EQ(OffsetOf(missing), std::nullopt) << missing;
   }
+  // "Etc" alone is read to its NUL, never past it into what follows.
+  const char etc_then_utc[] = "Etc\0UTC";
+  EXPECT_EQ(OffsetOf(etc_then_utc), std::nullopt);
   for (const char* utc : {"UTC", "UCT", "GMT", "Universal", "Zulu", "Greenwich", "Etc/UTC",
                           "Etc/UCT", "Etc/GMT", "Etc/Universal", "Etc/Zulu", "Etc/Greenwich",
                           "Etc/GMT0", "Etc/GMT+0", "Etc/GMT-0", "GMT0", "GMT+0", "GMT-0", "UTC0",
