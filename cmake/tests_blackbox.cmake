@@ -62,6 +62,20 @@ add_test(NAME zone_read_by_the_program
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/own_zone_test.sh ${CMAKE_NM}
     $<TARGET_FILE:hourgate_platform>)
 
+# The system's zone in a root of its own, as a container has it: the
+# binary alone in it, so a static one started without an emulator.
+if(emulator)
+  set(system_zone_skip "the emulator is not in the root the binary runs in")
+elseif(NOT HOURGATE_LINKED_STATICALLY OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(system_zone_skip "a binary that is not static needs its libraries in the root it runs in")
+else()
+  set(system_zone_skip "")
+endif()
+add_test(NAME system_zone_states
+  COMMAND ${CMAKE_COMMAND} -E env "HOURGATE_SKIP=${system_zone_skip}"
+    bash ${PROJECT_SOURCE_DIR}/tests/system_zone_test.sh $<TARGET_FILE:hourgate>)
+set_tests_properties(system_zone_states PROPERTIES SKIP_RETURN_CODE 77)
+
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   # The clock and the zone are read through the 64-bit time calls.
   add_test(NAME time_calls_are_64_bit

@@ -90,15 +90,27 @@ constexpr int kMaxLinks = 40;
 // followed here, one by one, and path rewritten to each one's target: the
 // file then opened is the one that a last lstat saw, by a name that no
 // link can change any more (a link flipped after it was read changes
-// nothing). Links within the path are the system's to follow. On success
-// *named is that file's lstat; else -1 and errno, as stat gives them.
-int LookUp(char* path, size_t size, struct stat* named) {
-  for (int links = 0;; ++links) {
-    if (g_sys.lstat(path, named) != 0) return -1;
-    if (!S_ISLNK(named->st_mode)) return 0;
+// nothing). Links within the path are the system's to follow. A path that
+// is most likely a link (the system's zone) has its target read first, a
+// lookup saved. On success *named is that file's lstat; else -1 and errno,
+// as stat gives them, and path the name that could not be looked up. links
+// counts the links followed.
+int LookUp(char* path, size_t size, bool likely_a_link, struct stat* named, int& links) {
+  for (links = 0;; ++links) {
+    if (!likely_a_link) {
+      if (g_sys.lstat(path, named) != 0) return -1;
+      if (!S_ISLNK(named->st_mode)) return 0;
+    }
     char target[PATH_MAX];
     const ssize_t n = links < kMaxLinks ? g_sys.readlink(path, target, sizeof target) : -1;
     if (links >= kMaxLinks) errno = ELOOP;
+    if (n < 0 && likely_a_link && errno == EINVAL) {
+      // Not a link after all: looked up as any other name.
+      likely_a_link = false;
+      --links;
+      continue;
+    }
+    likely_a_link = false;
     if (n < 0) return -1;
     if (n == 0 || static_cast<size_t>(n) >= sizeof target) {
       errno = n == 0 ? ENOENT : ENAMETOOLONG;
@@ -118,6 +130,34 @@ int LookUp(char* path, size_t size, struct stat* named) {
     for (ssize_t i = 0; i < n; ++i) path[keep + static_cast<size_t>(i)] = target[i];
     path[keep + static_cast<size_t>(n)] = '\0';
   }
+}
+
+// Whether name is /etc/localtime, written with doubled slashes or "."
+// folders or not: the same file, so the same answer.
+bool IsSystemZone(const char* name) {
+  static constexpr const char* kFolders[] = {"etc", "localtime"};
+  if (*name != '/') return false;
+  for (const char* folder : kFolders) {
+    for (;;) {
+      while (*name == '/') ++name;
+      if (name[0] != '.' || name[1] != '/') break;
+      ++name;
+    }
+    for (; *folder != '\0'; ++folder, ++name) {
+      if (*name != *folder) return false;
+    }
+    if (*name != '/' && *name != '\0') return false;
+  }
+  return *name == '\0';
+}
+
+// The last name of a path: "UTC" of "/usr/share/zoneinfo/Etc/UTC".
+const char* LastName(const char* path) {
+  const char* last = path;
+  for (; *path != '\0'; ++path) {
+    if (*path == '/') last = path + 1;
+  }
+  return last;
 }
 
 // Opens the regular file that was looked up as named, reads it whole and
@@ -167,15 +207,19 @@ bool ReadLocalClock(const char* tz, const char* tzdir, int64_t utc, WallClock* o
   if (!ZoneFilePath(name, tzdir, path, sizeof path)) return relative && ByRule(name, utc, out);
   if (path[0] == '\0') return Utc(utc, out);  // TZ empty
   struct stat named {};
-  if (LookUp(path, sizeof path, &named) != 0) {
+  const bool system_zone = name == nullptr || IsSystemZone(name);
+  int links = 0;
+  if (LookUp(path, sizeof path, system_zone, &named, links) != 0) {
     // A relative name that finds no file, for whatever reason (missing, a
     // folder that cannot be searched, a loop of links), is a rule.
     if (relative) return ByRule(name, utc, out);
-    // The system's own zone file, named or not, is UTC where the system
-    // says it is not there; any other absolute name that finds no file
-    // is a zone that cannot be read.
-    const bool system_zone = name == nullptr || Equal(name, kDefaultZone);
-    return system_zone && (errno == ENOENT || errno == ENOTDIR) && Utc(utc, out);
+    // The system's own zone is UTC where there is none at all, or where
+    // its link names a zone that is UTC by itself and not there (a system
+    // without zone files links to Etc/UTC). A link to any other zone that
+    // is not there (no zone files, a mistyped name), and any other
+    // absolute name that finds no file, is a zone that cannot be read.
+    const bool missing = errno == ENOENT || errno == ENOTDIR;
+    return system_zone && missing && (links == 0 || IsUtcByName(LastName(path))) && Utc(utc, out);
   }
   // A FIFO, a terminal or a device is never opened: it could make the run
   // wait, eat the caller's input, or do what opening that device does.

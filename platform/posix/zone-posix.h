@@ -34,7 +34,11 @@ bool ZoneFilePath(const char* name, const char* tzdir, char* out, size_t size);
 //   "EST5EDT"; one that is not even the start of a rule is UTC only when
 //   the name itself says UTC (UTC, UCT, GMT, Universal, Zulu, Greenwich,
 //   GMT0, GMT+0, GMT-0, each also under "Etc/");
-// - with TZ unset, or naming /etc/localtime, and no such file: UTC.
+// - with TZ unset, or naming /etc/localtime (doubled slashes and "."
+//   folders or not): UTC where there is no such file at all, or where it
+//   is a link to a zone that is UTC by itself (its last name one of those
+//   above) and not there, as on a system without zone files; a link to
+//   any other zone that is not there is no time.
 // False when the zone cannot be read: any other zone that finds no file
 // or no regular file (a missing or mistyped name, no zone folder); a
 // file that cannot be opened or read whole, is too large, is not a whole

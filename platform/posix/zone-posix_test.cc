@@ -86,33 +86,45 @@ struct FakeFiles {
   size_t piece = 1000;         // the most one read returns
   off_t reported_size = -1;    // st_size when not the bytes' own
   // What happened.
-  int stats = 0, opens = 0, opened = 0, reads = 0, closes = 0;
+  int stats = 0, readlinks = 0, opens = 0, opened = 0, reads = 0, closes = 0;
   size_t at = 0;
 };
 FakeFiles g_files;
 
 constexpr int kFakeFd = 7;
 
+// A path as the system finds it: doubled slashes and "." folders count
+// for nothing.
+std::string Plain(std::string path) {
+  for (size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
+  for (size_t at; (at = path.find("/./")) != std::string::npos;) path.erase(at, 2);
+  return path;
+}
+
 void UseFakeFiles() {
   g_sys.readlink = [](const char* path, char* out, size_t size) -> ssize_t {
+    ++g_files.readlinks;
     for (const auto& [name, target] : g_files.links) {
-      if (path != name) continue;
+      if (Plain(path) != name) continue;
       const size_t n = std::min(size, target.size());
       std::memcpy(out, target.data(), n);
       return static_cast<ssize_t>(n);
     }
-    errno = EINVAL;
+    // The file is there, but no link; or nothing is there.
+    errno = Plain(path) != g_files.path ? ENOENT
+            : g_files.stat_errno != 0   ? g_files.stat_errno
+                                        : EINVAL;
     return -1;
   };
   g_sys.lstat = [](const char* path, struct stat* out) {
       ++g_files.stats;
       for (const auto& link : g_files.links) {
-        if (path != link.first) continue;
+        if (Plain(path) != link.first) continue;
         *out = {};
         out->st_mode = S_IFLNK | 0777;
         return 0;
       }
-      if (path != g_files.path) {
+      if (Plain(path) != g_files.path) {
         errno = ENOENT;
         return -1;
       }
@@ -130,7 +142,7 @@ void UseFakeFiles() {
     };
   g_sys.open = [](const char* path, int flags, mode_t) {
       ++g_files.opens;
-      EXPECT_EQ(path, g_files.path);
+      EXPECT_EQ(Plain(path), g_files.path);
       EXPECT_NE(flags & O_NONBLOCK, 0) << "an open that could wait";
       EXPECT_NE(flags & O_NOCTTY, 0) << "an open that could take a terminal";
       EXPECT_NE(flags & O_NOFOLLOW, 0) << "an open through a link that may have changed";
@@ -363,6 +375,86 @@ TEST_F(ReadLocalClockTest, LookupFailures) {
     g_files.path = "/zones/Asia/Tokyo";
     EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt) << strerror(c.error);
     EXPECT_EQ(g_files.opens, 0);
+  }
+}
+
+// The system's zone (TZ unset, or naming /etc/localtime however written)
+// is UTC only where it means UTC: where there is none at all, or where its
+// link names a zone that is UTC by itself and not there (a system without
+// zone files); a link to any other zone that is not there is no time.
+TEST_F(ReadLocalClockTest, TheSystemZoneIsUtcOnlyWhereItSaysSo) {
+  using Links = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* what;
+    Links links;
+    std::optional<int64_t> offset;
+  };
+  const Case cases[] = {
+      {"no /etc/localtime at all", {}, 0},
+      {"a link to Etc/UTC", {{"/etc/localtime", "/usr/share/zoneinfo/Etc/UTC"}}, 0},
+      {"a relative link to UTC", {{"/etc/localtime", "../usr/share/zoneinfo/UTC"}}, 0},
+      {"a link to GMT+0", {{"/etc/localtime", "/usr/share/zoneinfo/Etc/GMT+0"}}, 0},
+      {"a link to a link to Etc/UTC",
+       {{"/etc/localtime", "/etc/zone"}, {"/etc/zone", "/usr/share/zoneinfo/Etc/UTC"}}, 0},
+      {"a link to Europe/Berlin", {{"/etc/localtime", "/usr/share/zoneinfo/Europe/Berlin"}},
+       std::nullopt},
+      {"a mistyped zone", {{"/etc/localtime", "/usr/share/zoneinfo/Europe/Berln"}}, std::nullopt},
+      {"a link to UTC's folder", {{"/etc/localtime", "/usr/share/zoneinfo/UTC/"}}, std::nullopt},
+      {"a link to Etc", {{"/etc/localtime", "/usr/share/zoneinfo/Etc"}}, std::nullopt},
+      {"a link to UTCx", {{"/etc/localtime", "/usr/share/zoneinfo/UTCx"}}, std::nullopt},
+      {"a link to a link to a zone not there",
+       {{"/etc/localtime", "/etc/zone"}, {"/etc/zone", "/usr/share/zoneinfo/Asia/Tokio"}},
+       std::nullopt},
+      {"a link to a UTC link to a zone not there",
+       {{"/etc/localtime", "/usr/share/zoneinfo/UTC"}, {"/usr/share/zoneinfo/UTC", "Berlin"}},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (const char* tz : {static_cast<const char*>(nullptr), ":/etc/localtime", "/etc/localtime",
+                           ":/etc//localtime", ":/etc/./localtime", "//etc/./localtime"}) {
+      SetUp();
+      g_files.links = c.links;
+      EXPECT_EQ(OffsetOf(tz), c.offset) << c.what << ", TZ " << (tz ? tz : "unset");
+      EXPECT_EQ(g_files.opens, 0);
+    }
+  }
+  // Another name of that file is not the system's zone: no time.
+  for (const char* tz : {":/etc/localtime/", ":/etc/localtimes", ":/etc/localtime/.", ":/et/localtime",
+                         ":etc/localtime"}) {
+    SetUp();
+    EXPECT_EQ(OffsetOf(tz), std::nullopt) << tz;
+  }
+}
+
+// The lookups a zone costs: the system's, most often a link, has its
+// target read at once, then looked up; a name under the zone folder is
+// looked up first.
+TEST_F(ReadLocalClockTest, LooksUpEachNameOnce) {
+  struct Case {
+    const char* what;
+    const char* tz;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> links;
+    int stats, readlinks;
+  };
+  const Case cases[] = {
+      {"the system's zone, a link", nullptr, "/zones/Asia/Tokyo",
+       {{"/etc/localtime", "/zones/Asia/Tokyo"}}, 1, 1},
+      {"the system's zone, a file", nullptr, "/etc/localtime", {}, 1, 1},
+      {"the system's zone, not there", nullptr, "/zones/Asia/Tokyo", {}, 0, 1},
+      {"a zone's file", "Asia/Tokyo", "/zones/Asia/Tokyo", {}, 1, 0},
+      {"a zone's link", "Japan", "/zones/Asia/Tokyo", {{"/zones/Japan", "Asia/Tokyo"}}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    g_files.path = c.path;
+    g_files.links = c.links;
+    EXPECT_EQ(OffsetOf(c.tz), c.path == "/zones/Asia/Tokyo" && c.links.empty() && !c.tz
+                                  ? std::optional<int64_t>(0)
+                                  : std::optional<int64_t>(9 * 3600))
+        << c.what;
+    EXPECT_EQ(g_files.stats, c.stats) << c.what;
+    EXPECT_EQ(g_files.readlinks, c.readlinks) << c.what;
   }
 }
 
