@@ -26,6 +26,17 @@ bool InRanges(const CodePointRange (&ranges)[N], uint32_t code_point) {
   return false;
 }
 
+// A code point as the console lays it out, whichever code page's bytes
+// stand for it: two cells when Unicode calls it East Asian wide or
+// full-width, or when it lies above U+FFFF (two UTF-16 units, to each of
+// which the console gives a cell of its own, wide or not); one otherwise.
+// A combining mark (General_Category Mn or Me) keeps to the row of the
+// character before it. The bytes are its sequence's length.
+CharacterSize MeasureCodePoint(uint32_t code_point, uint8_t bytes) {
+  const bool wide = code_point > 0xFFFF || InRanges(kWideRanges, code_point);
+  return {bytes, static_cast<uint8_t>(wide ? 2 : 1), InRanges(kMarkRanges, code_point)};
+}
+
 CharacterSize MeasureUtf8(std::string_view bytes) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
   const uint8_t first = byte(0);
@@ -70,24 +81,6 @@ constexpr UINT kGb18030 = 54936;
 
 bool InByteRange(uint8_t byte, uint8_t low, uint8_t high) { return byte >= low && byte <= high; }
 
-// The code point of a four-byte sequence, counted from 81 30 81 30; 0 for
-// one that stands for no character.
-uint32_t Gb18030FourByteCodePoint(uint32_t index) {
-  if (index < kGb18030BmpSequences) {
-    size_t low = 0, high = std::size(kGb18030Runs);  // the last run at or below index
-    while (high - low > 1) {
-      const size_t middle = low + (high - low) / 2;
-      (kGb18030Runs[middle].index <= index ? low : high) = middle;
-    }
-    return kGb18030Runs[low].code_point + (index - kGb18030Runs[low].index);
-  }
-  constexpr uint32_t kPlaneStart = (0x90 - 0x81) * 12600;  // 90 30 81 30: U+10000
-  if (index >= kPlaneStart && index - kPlaneStart <= 0x10FFFF - 0x10000) {
-    return 0x10000 + (index - kPlaneStart);
-  }
-  return 0;
-}
-
 CharacterSize MeasureGb18030(std::string_view bytes) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
   if (!InByteRange(byte(0), 0x81, 0xFE) || bytes.size() < 2) return {};
@@ -105,11 +98,20 @@ CharacterSize MeasureGb18030(std::string_view bytes) {
 
 }  // namespace
 
-CharacterSize MeasureCodePoint(uint32_t code_point, uint8_t bytes) {
-  // Above U+FFFF a character is two UTF-16 units, and the console gives
-  // each unit a cell of its own, wide or not.
-  const bool wide = code_point > 0xFFFF || InRanges(kWideRanges, code_point);
-  return {bytes, static_cast<uint8_t>(wide ? 2 : 1), InRanges(kMarkRanges, code_point)};
+uint32_t Gb18030FourByteCodePoint(uint32_t index) {
+  if (index < kGb18030BmpSequences) {
+    size_t low = 0, high = std::size(kGb18030Runs);  // the last run at or below index
+    while (high - low > 1) {
+      const size_t middle = low + (high - low) / 2;
+      (kGb18030Runs[middle].index <= index ? low : high) = middle;
+    }
+    return kGb18030Runs[low].code_point + (index - kGb18030Runs[low].index);
+  }
+  constexpr uint32_t kPlaneStart = (0x90 - 0x81) * 12600;  // 90 30 81 30: U+10000
+  if (index >= kPlaneStart && index - kPlaneStart <= 0x10FFFF - 0x10000) {
+    return 0x10000 + (index - kPlaneStart);
+  }
+  return 0;
 }
 
 void CodePage::Open(UINT id) {

@@ -26,10 +26,12 @@ class CodePage {
   const uint8_t* lead_bytes() const { return double_byte_ || gb18030_ ? lead_ : nullptr; }
   // The character at the start of the bytes (never empty). In a
   // double-byte code page a two-byte character fills two cells, a single
-  // byte one, as the console lays them out; in UTF-8 as
-  // MeasureCodePoint says. In GB18030 (54936) a two-byte character is
-  // measured as in the double-byte code pages, and a four-byte one as
-  // MeasureCodePoint says of the code point the code page maps it to.
+  // byte one, as the console lays them out; in UTF-8 by the code point's
+  // East Asian width (two cells for a wide or full-width one and for all
+  // above U+FFFF, one otherwise, a combining mark marked). In GB18030
+  // (54936) a two-byte character is measured as in the double-byte code
+  // pages, and a four-byte one as UTF-8's of the code point the code page
+  // maps it to.
   // Bytes that form no character are one character of one cell each, as
   // the conversion shows them.
   CharacterSize Measure(std::string_view bytes) const;
@@ -42,11 +44,11 @@ class CodePage {
   uint8_t lead_[256] = {};
 };
 
-// A character of UTF-8 as the console lays it out: two cells when Unicode
-// calls it East Asian wide or full-width, or when it lies above U+FFFF;
-// one otherwise; a combining mark (General_Category Mn or Me) keeps to the
-// row of the character before it. The bytes are the sequence's length.
-CharacterSize MeasureCodePoint(uint32_t code_point, uint8_t bytes);
+// The code point that GB18030's four-byte sequence of this index stands
+// for, the sequences counted from 81 30 81 30 (a lead byte's step is
+// 12600, the first digit's 1260, the third byte's 10, the last digit's 1);
+// 0 for one that stands for no character.
+uint32_t Gb18030FourByteCodePoint(uint32_t index);
 
 }  // namespace hourgate
 

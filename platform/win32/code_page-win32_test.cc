@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/win32/gb18030_ranges-win32.h"
 #include "platform/win32/unicode_ranges-win32.h"
 
 namespace hourgate {
@@ -20,6 +23,25 @@ struct MeasureCase {
   int cells;
   bool mark = false;
 };
+
+// The bytes measured from a buffer of exactly their size (a sanitizer
+// build sees any read past its end), and again with bytes after them in
+// memory that would complete a character if Measure read them: a letter
+// (a second half in the double-byte code pages and in GB18030), UTF-8's
+// continuation bytes, GB18030's digit, third byte and digit. The answer
+// is the same every time.
+CharacterSize MeasureAlone(const CodePage& page, std::string_view bytes) {
+  const auto exact = std::make_unique<char[]>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), exact.get());
+  const CharacterSize size = page.Measure(std::string_view(exact.get(), bytes.size()));
+  for (const std::string_view after : {"a", "\xad\xad\xad", "0\x81" "0"}) {
+    const std::string followed = std::string(bytes) + std::string(after);
+    const CharacterSize then = page.Measure(std::string_view(followed.data(), bytes.size()));
+    EXPECT_EQ(then.bytes, size.bytes) << testing::PrintToString(followed);
+    EXPECT_EQ(then.cells, size.cells) << testing::PrintToString(followed);
+  }
+  return size;
+}
 
 TEST(CodePage, MeasuresCharactersAsTheConsoleLaysThemOut) {
   const MeasureCase cases[] = {
@@ -56,7 +78,7 @@ TEST(CodePage, MeasuresCharactersAsTheConsoleLaysThemOut) {
       {932, "\x83\x65", 2, 2},            // テ
       {932, "\xb1", 1, 1},                // a half-width katakana
       {932, "\x83 ", 1, 1},               // a lead byte standing alone
-      {932, "\x83", 1, 1},
+      {932, "\x83", 1, 1},                // the last byte, a lead byte
       {932, "\x83\x40", 2, 2},            // ァ: 40h is a second half
       {932, "\x83\x3f", 1, 1},            // 3Fh is none
       {950, "\xa4\x40", 2, 2},            // 一
@@ -69,7 +91,7 @@ TEST(CodePage, MeasuresCharactersAsTheConsoleLaysThemOut) {
   for (const MeasureCase& c : cases) {
     CodePage page;
     page.Open(c.code_page);
-    const CharacterSize size = page.Measure(c.bytes);
+    const CharacterSize size = MeasureAlone(page, c.bytes);
     EXPECT_EQ(size.bytes, c.size) << c.code_page << " " << testing::PrintToString(c.bytes);
     EXPECT_EQ(size.cells, c.cells) << c.code_page << " " << testing::PrintToString(c.bytes);
     EXPECT_EQ(size.mark, c.mark) << c.code_page << " " << testing::PrintToString(c.bytes);
@@ -266,15 +288,56 @@ TEST(CodePage, Gb18030SequencesAreMeasuredAsTheCodePageDefinesThem) {
       {54936, "\x84\x31\x95\x37", 4, 1},  // U+FF61, a half-width full stop
       {54936, "\xd6\xd0", 2, 2},            // 中
       {54936, "\xa8\xa6", 2, 2},            // é, two bytes, as in 936
+      {54936, "\x81", 1, 1},                 // a lead byte standing alone
+      {54936, "\x81\x30\x81", 1, 1},         // a four-byte one cut short
       {54936, "a", 1, 1},
   };
   for (const MeasureCase& c : cells) {
-    const CharacterSize size = page.Measure(c.bytes);
+    const CharacterSize size = MeasureAlone(page, c.bytes);
     EXPECT_EQ(size.bytes, c.size) << testing::PrintToString(c.bytes);
     EXPECT_EQ(size.cells, c.cells) << testing::PrintToString(c.bytes);
   }
   // A combining mark of four bytes keeps to its letter's row.
   EXPECT_TRUE(page.Measure("\x81\x30\xbc\x37").mark);  // U+0301
+}
+
+// The four bytes of GB18030's index-th four-byte sequence.
+std::string Gb18030Sequence(uint32_t index) {
+  return {static_cast<char>(0x81 + index / 12600), static_cast<char>(0x30 + index / 1260 % 10),
+          static_cast<char>(0x81 + index / 10 % 126), static_cast<char>(0x30 + index % 10)};
+}
+
+// Every run of the four-byte table (gb18030_ranges_match_the_codec checks
+// the table against Python's codec), at its first sequence and at its
+// last, the one before the next run's first: each stands for the run's
+// code point counted on from its first. No run continues the one before
+// it, so a first sequence read as part of the run before would stand for
+// another code point. (Wine converts no GB18030, so the system's own
+// conversion is no witness here.) The first and the last sequence of the
+// planes above stand for U+10000 and U+10FFFF, and the sequences just
+// outside the table and the planes for none.
+TEST(CodePage, EveryGb18030RunHoldsFromItsFirstSequenceToItsLast) {
+  const size_t runs = std::size(kGb18030Runs);
+  for (size_t i = 0; i < runs; ++i) {
+    const Gb18030Run& run = kGb18030Runs[i];
+    const uint32_t last = (i + 1 < runs ? kGb18030Runs[i + 1].index : kGb18030BmpSequences) - 1;
+    ASSERT_LE(run.index, last) << i;
+    if (i > 0) {
+      const Gb18030Run& before = kGb18030Runs[i - 1];
+      ASSERT_NE(run.code_point, before.code_point + (run.index - before.index)) << i;
+    }
+    for (const uint32_t index : {uint32_t{run.index}, last}) {
+      EXPECT_EQ(Gb18030FourByteCodePoint(index), run.code_point + (index - run.index))
+          << "run " << i << ", sequence " << testing::PrintToString(Gb18030Sequence(index));
+    }
+  }
+  constexpr uint32_t kPlaneStart = (0x90 - 0x81) * 12600;
+  constexpr uint32_t kPlaneEnd = kPlaneStart + (0x10FFFF - 0x10000);
+  EXPECT_EQ(Gb18030FourByteCodePoint(kPlaneStart), 0x10000u);
+  EXPECT_EQ(Gb18030FourByteCodePoint(kPlaneEnd), 0x10FFFFu);
+  for (const uint32_t index : {kGb18030BmpSequences, kPlaneStart - 1, kPlaneEnd + 1}) {
+    EXPECT_EQ(Gb18030FourByteCodePoint(index), 0u) << index;
+  }
 }
 
 }  // namespace
