@@ -190,6 +190,13 @@ TEST(Parsecmd, KeepsGb18030CharactersWhole) {
       {"\x82\x35\xcf\x35" "b", "\x82\x35\xcf\x35" "B"},  // U+AC00
       {"\x94\x39\xfc\x36" "c", "\x94\x39\xfc\x36" "C"},  // U+1F600
       {"\x80" "d\xff" "e", "\x80" "D\xff" "E"},  // bytes that begin nothing
+      // 81 7F and 81 FF are no characters on the console (GB18030 has no
+      // second half 7Fh or FFh); paired here by the common bound or not,
+      // the letter after them is raised and a lead byte after them pairs.
+      {"\x81\x7f" "a", "\x81\x7f" "A"},
+      {"\x81\xff" "a", "\x81\xff" "A"},
+      {"\x81\x7f\x81\x61", "\x81\x7f\x81\x61"},
+      {"\x81\xff\x81\x61", "\x81\xff\x81\x61"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TokensOfWords({c.word}, lead), std::vector<std::string>{c.token})
