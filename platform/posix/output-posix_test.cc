@@ -35,14 +35,27 @@ struct FakeOutput {
   int poll_error = EINVAL;
   size_t next_poll = 0;
   std::vector<long long> sleeps_ms;
-  // select, asked where poll fails: -1 fails (EINVAL), 0 no room, 1 room.
+  // select, asked where poll fails: -1 fails (select_error), 0 no room, 1 room.
   std::vector<int> select_answers;
+  int select_error = EINVAL;
+  // From the answers' end on: every write, poll, select or sleep is
+  // interrupted (EINTR), or every write refused with EAGAIN.
+  bool always_interrupted = false;
+  bool writes_always_again = false;
+  size_t writes_tried = 0;
+  size_t sleeps_interrupted = 0;
   size_t next_select = 0;
   bool select_asked_only_to_write = true;
 };
 FakeOutput fake;
 
 ssize_t FakeWrite(int, const void* bytes, size_t size) {
+  ++fake.writes_tried;
+  if (fake.next_write >= fake.writes.size() &&
+      (fake.always_interrupted || fake.writes_always_again)) {
+    errno = fake.always_interrupted ? EINTR : EAGAIN;
+    return -1;
+  }
   if (fake.next_write < fake.writes.size()) {
     const WriteAnswer answer = fake.writes[fake.next_write++];
     if (answer.error != 0) {
@@ -58,6 +71,10 @@ ssize_t FakeWrite(int, const void* bytes, size_t size) {
 int FakePoll(pollfd* fds, nfds_t, int timeout_ms) {
   fake.poll_timeouts.push_back(timeout_ms);
   const size_t i = fake.next_poll++;
+  if (i >= fake.poll_answers.size() && fake.always_interrupted) {
+    errno = EINTR;
+    return -1;
+  }
   const int answer = i < fake.poll_answers.size() ? fake.poll_answers[i] : 1;
   if (answer < 0) {
     errno = fake.poll_error;
@@ -69,6 +86,11 @@ int FakePoll(pollfd* fds, nfds_t, int timeout_ms) {
 }
 
 int FakeNanosleep(const timespec* pause, timespec*) {
+  if (fake.always_interrupted) {
+    ++fake.sleeps_interrupted;
+    errno = EINTR;
+    return -1;
+  }
   fake.sleeps_ms.push_back(pause->tv_sec * 1000 + pause->tv_nsec / 1000000);
   return 0;
 }
@@ -82,7 +104,7 @@ int FakeSelect(int count, fd_set* read, fd_set* write, fd_set* error, timeval* t
   }
   const int answer = i < fake.select_answers.size() ? fake.select_answers[i] : -1;
   if (answer < 0) {
-    errno = EINVAL;
+    errno = i < fake.select_answers.size() || !fake.always_interrupted ? fake.select_error : EINTR;
     return -1;
   }
   if (answer == 0) FD_ZERO(write);
@@ -202,6 +224,73 @@ TEST_F(OutputTest, WriteIfRoomAsksAgainAfterAnInterruptedPoll) {
   WriteIfRoom(1, kText.data(), kText.size(), 0);
   EXPECT_EQ(fake.taken, kText);
   EXPECT_EQ(fake.next_select, 0u);
+}
+
+
+// Where poll cannot run, an interrupted select is asked again too.
+TEST_F(OutputTest, WriteIfRoomAsksAgainAfterAnInterruptedSelect) {
+  fake.poll_answers = {-1};
+  fake.select_answers = {-1, -1, 1};
+  fake.select_error = EINTR;
+  WriteIfRoom(1, kText.data(), kText.size(), 0);
+  EXPECT_EQ(fake.taken, kText);
+  EXPECT_EQ(fake.next_select, 3u);
+}
+
+// A call that is interrupted every time, or a write refused with EAGAIN
+// every time although poll says there is room, is tried kMaxTries times
+// in a row and then given up as any other failure: the rest of the output
+// is lost, and the writes that did go out are counted.
+TEST_F(OutputTest, CallsThatKeepFailingAreTriedABoundedNumberOfTimes) {
+  fake.writes = {{5}};
+  fake.always_interrupted = true;
+  EXPECT_EQ(WriteAll(1, kText), 5u);
+  EXPECT_EQ(fake.writes_tried, 1u + kMaxTries);
+
+  fake = FakeOutput{};
+  fake.writes_always_again = true;
+  EXPECT_EQ(WriteAll(1, kText), 0u);
+  EXPECT_EQ(fake.writes_tried, static_cast<size_t>(kMaxTries));
+  EXPECT_EQ(fake.next_poll, static_cast<size_t>(kMaxTries));
+
+  // The wait of a full output, its poll interrupted every time.
+  fake = FakeOutput{};
+  fake.writes = {{0, EAGAIN}};
+  fake.always_interrupted = true;
+  EXPECT_EQ(WriteAll(1, kText), 0u);
+  EXPECT_EQ(fake.next_poll, static_cast<size_t>(kMaxTries));
+  EXPECT_EQ(fake.writes_tried, 1u);
+
+  // A handler's look for room: poll, then select where poll cannot run,
+  // and the sleep of its wait.
+  fake = FakeOutput{};
+  fake.always_interrupted = true;
+  EXPECT_FALSE(WriteIfRoom(1, kText.data(), kText.size(), 0));
+  EXPECT_EQ(fake.next_poll, static_cast<size_t>(kMaxTries));
+  EXPECT_EQ(fake.taken, "");
+
+  fake = FakeOutput{};
+  fake.poll_answers = {-1};
+  fake.always_interrupted = true;
+  EXPECT_FALSE(WriteIfRoom(1, kText.data(), kText.size(), 0));
+  EXPECT_EQ(fake.next_select, static_cast<size_t>(kMaxTries));
+
+  fake = FakeOutput{};
+  fake.poll_answers = std::vector<int>(30, 0);
+  fake.always_interrupted = true;
+  EXPECT_FALSE(WriteIfRoom(1, kText.data(), kText.size(), 200));
+  EXPECT_EQ(fake.sleeps_interrupted, 20u * kMaxTries);
+}
+
+// What a handler is told: whether every byte went out.
+TEST_F(OutputTest, WriteIfRoomTellsWhetherEveryByteWentOut) {
+  EXPECT_TRUE(WriteIfRoom(1, kText.data(), kText.size(), 0));
+  fake = FakeOutput{};
+  fake.writes = {{3}};
+  EXPECT_FALSE(WriteIfRoom(1, kText.data(), kText.size(), 0));
+  fake = FakeOutput{};
+  fake.poll_answers = {0};
+  EXPECT_FALSE(WriteIfRoom(1, kText.data(), kText.size(), 0));
 }
 
 }  // namespace

@@ -63,6 +63,14 @@ struct SystemCalls {
   int (*clock_gettime)(clockid_t clock, timespec* now);
 };
 
+// How many times in a row a call that may succeed when tried again (one
+// interrupted by a signal, EINTR; a write refused with EAGAIN although
+// poll said it had room) is tried before its caller gives up as on any
+// other failure. A real run meets one such answer for each Ctrl-Z and fg
+// (every other handled signal ends it), so only an environment that fails
+// the call every time reaches the bound: no loop of the run spins for ever.
+inline constexpr int kMaxTries = 1000;
+
 // The table the POSIX layer calls through: the real calls unless a test
 // has replaced some.
 extern SystemCalls g_sys;

@@ -67,15 +67,16 @@ bool ByRule(const char* name, int64_t utc, WallClock* out) {
 }
 
 // The whole file into buffer, by reads that an interrupting signal only
-// repeats; false on a read error or when the file holds more than fits.
+// repeats (kMaxTries times at most); false on a read error or when the
+// file holds more than fits.
 bool ReadWhole(int fd, unsigned char* buffer, size_t capacity,
                size_t& size) {
   size = 0;
-  for (;;) {
+  for (int interrupted = 0;;) {
     unsigned char past_end;
     unsigned char* const into = size < capacity ? buffer + size : &past_end;
     const ssize_t n = g_sys.read(fd, into, size < capacity ? capacity - size : 1);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && ++interrupted < kMaxTries) continue;
     if (n < 0) return false;
     if (n == 0) return true;
     if (size == capacity) return false;  // larger than any zone
@@ -167,10 +168,11 @@ const char* LastName(const char* path) {
 [[gnu::noinline]] bool ReadZoneFile(const char* path, const struct stat& named, int64_t utc,
                                     WallClock* out) {
   int fd;
+  int tries = 0;
   do {
     // Not through a link: one put there since the lookup is refused.
     fd = g_sys.open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && errno == EINTR && ++tries < kMaxTries);
   if (fd < 0) return false;
   unsigned char buffer[kZoneBufferSize];
   size_t size = 0;

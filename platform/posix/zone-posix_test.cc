@@ -233,6 +233,19 @@ TEST_F(ReadLocalClockTest, ReadsTheFileOnceThroughReadsThatAreInterrupted) {
   EXPECT_EQ(g_files.at, kTokyo.size());
 }
 
+// An open or a read interrupted every time is tried kMaxTries times, then
+// the zone cannot be read: the error form, never a spin.
+TEST_F(ReadLocalClockTest, CallsInterruptedEveryTimeGiveNoTime) {
+  g_files.open_interrupted = INT_MAX;
+  EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt);
+  EXPECT_EQ(g_files.opens, kMaxTries);
+  SetUp();
+  g_files.read_interrupted = INT_MAX;
+  EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt);
+  EXPECT_EQ(g_files.reads, kMaxTries);
+  EXPECT_EQ(g_files.closes, 1);
+}
+
 // A path that turns into a FIFO, a terminal or another file between its
 // lookup and its opening, or whose opened file cannot be told, is closed
 // unread: no time, never UTC.
