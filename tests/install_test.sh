@@ -178,7 +178,15 @@ if [ -n "$rpm" ]; then
     check "the .rpm does not own $dir" bash -c "! grep -qx '$dir' <<<'$files'"
   done
   lint=$(TMPDIR=$work rpmlint -c "$source/packaging/rpmlint.toml" -r "$rpmlintrc" "$rpm" 2>&1)
-  check "rpmlint finds no error: $lint" grep -q ' 0 errors' <<<"$lint"
+  check "rpmlint finds no error and no warning: $lint" grep -q ' 0 errors, 0 warnings' <<<"$lint"
+  # Every licence the .rpm names is one the configuration holds valid
+  # (rpmlint 2.4 itself reads only the part of an SPDX expression around
+  # its WITH).
+  valid=$(grep -E '^ValidLicense(s|Exceptions) = ' "$source/packaging/rpmlint.toml")
+  for name in $(query LICENSE | sed 's/ AND / /g; s/ WITH / /g'); do
+    check "packaging/rpmlint.toml holds $name valid, a licence the .rpm names" \
+      grep -qF "\"$name\"" <<<"$valid"
+  done
   mkdir -p "$work/rpm-unpacked"
   (cd "$work/rpm-unpacked" && rpm2cpio "$rpm" | cpio -idm --quiet)
   check "the .rpm's binary is stripped" stripped "$work/rpm-unpacked/usr/bin/hourgate"
@@ -272,5 +280,6 @@ report=$(TMPDIR=$work lintian "$work/again-002/$(basename "${deb:-none}")" 2>/de
 check "lintian finds nothing under umask 002: $report" test -z "$(grep -E '^[EWIPX]:' <<<"$report")"
 lint=$(TMPDIR=$work rpmlint -c "$source/packaging/rpmlint.toml" -r "$rpmlintrc" \
   "$work/again-002/$(basename "${rpm:-none}")" 2>&1)
-check "rpmlint finds no error under umask 002: $lint" grep -q ' 0 errors' <<<"$lint"
+check "rpmlint finds no error and no warning under umask 002: $lint" \
+  grep -q ' 0 errors, 0 warnings' <<<"$lint"
 finish
