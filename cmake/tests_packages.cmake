@@ -59,6 +59,11 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dist_name_test.sh ${PROJECT_SOURCE_DIR}
       ${PROJECT_VERSION})
   set_tests_properties(dist_names PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS packaging)
+  # The Build-Depends of the packaging notes: the suite's debian/'s, and
+  # met for a cross build.
+  add_test(NAME build_depends
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/build_depends_test.sh ${PROJECT_SOURCE_DIR})
+  set_tests_properties(build_depends PROPERTIES SKIP_RETURN_CODE 77)
   # A cross build with no emulator (a distribution's): configured and built,
   # tests included, without running anything it built.
   add_test(NAME cross_build_without_emulator
