@@ -6,105 +6,81 @@ namespace hourgate {
 namespace {
 
 // The reader reads only what two characters can hold (doc/DESIGN.md, "Why
-// the field reader is small"): at most two digits, or a digit after a
-// point, so every value is a whole number or a tenth, which a count of
-// tenths holds exactly. No double and no decimal conversion is needed on
-// any target.
-constexpr size_t kFieldSize = 2;
-
+// the field reader is small"): the first character decides the shape of
+// the field, and the second can only complete or end it. Every value is a
+// whole number or a tenth, which a count of tenths holds exactly: no
+// double and no decimal conversion is needed on any target.
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsDecimalBlank(char c) {
+// A blank passed over in front of either kind of number.
+bool IsLeadingBlank(char c) {
   switch (c) {
     case ' ':
     case '\t':
     case '\n':
-    case '\r':
       return true;
     default:
       return false;
   }
 }
 
-struct Number {
-  int tenths = 0;
-  bool integer_literal = false;  // a digit and no point
-  size_t end = 0;                // the first character not taken
-};
-
-// "&" and at most one character after it: an octal digit is the number.
-// "H" or "O" (hexadecimal and octal), or a sign, would leave no room for a
-// digit, so each reads as any other character there does: no number, 0.
-Number ReadAmpersandNumber(std::string_view s, size_t i) {
-  Number n;
-  n.end = ++i;  // the "&"
-  if (i < s.size() && s[i] >= '0' && s[i] <= '7') {
-    n.tenths = (s[i] - '0') * 10;
-    n.integer_literal = true;
-    n.end = i + 1;
-  }
-  return n;
-}
-
-// A sign, digits and a point, blanks passed over anywhere inside; a point
-// is followed by at most one digit, the tenths. Then an exponent letter,
-// taken so that a type character behind it finds no integer literal
-// ("E%"); what may follow the letter (its sign and digits) leaves no room
-// for a digit before it, so the exponent never counts and is not read.
-// A second point can only follow a first one with no digit between (".."),
-// which reads as 0 whether it is taken or not.
-Number ReadDecimalNumber(std::string_view s, size_t i) {
-  auto skip_blanks = [&] {
-    while (i < s.size() && IsDecimalBlank(s[i])) ++i;
-  };
-  Number n;
-  bool negative = false;
-  skip_blanks();
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
-    ++i;
-  }
-  bool point = false, any_digit = false;
-  int magnitude = 0;
-  for (;; ++i) {
-    skip_blanks();
-    if (i < s.size() && IsDigit(s[i])) {
-      any_digit = true;
-      const int digit = s[i] - '0';
-      magnitude = point ? magnitude + digit : magnitude * 10 + digit * 10;
-    } else if (i < s.size() && s[i] == '.') {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) ++i;
-  n.end = i;
-  n.integer_literal = any_digit && !point;
-  n.tenths = negative ? -magnitude : magnitude;  // -0 is simply 0
-  return n;
-}
+// The byte at i; past the end a NUL, which reads as the end does: neither
+// is a digit or a type character. Only the first two bytes are ever read.
+char ByteAt(std::string_view field, size_t i) { return i < field.size() ? field[i] : '\0'; }
 
 }  // namespace
 
 std::optional<FieldValue> FIELDVALUE(std::string_view field) {
-  // Cut without substr, whose range check throws (the C++ runtime's).
-  if (field.size() > kFieldSize) field.remove_suffix(field.size() - kFieldSize);
-  size_t i = 0;
-  while (i < field.size() &&
-         (field[i] == ' ' || field[i] == '\t' || field[i] == '\n')) {
-    ++i;
+  char first = ByteAt(field, 0);
+  char second = ByteAt(field, 1);
+  // A blank in front leaves one character, which starts the field anew.
+  if (IsLeadingBlank(first)) {
+    first = second;
+    second = '\0';
   }
-  const Number n = i < field.size() && field[i] == '&'
-                       ? ReadAmpersandNumber(field, i)
-                       : ReadDecimalNumber(field, i);
-  // "%" and "&" want an integer literal; "%" also one from -32768 to
-  // 32767, which every integer of two characters is.
-  if (n.end < field.size() && (field[n.end] == '%' || field[n.end] == '&') &&
-      !n.integer_literal) {
-    return std::nullopt;
+  const int digit = IsDigit(second) ? second - '0' : 0;
+  if (IsDigit(first)) {
+    // An integer, so no type character after it disagrees.
+    const int whole = IsDigit(second) ? (first - '0') * 10 + digit : first - '0';
+    return FieldValue{static_cast<int16_t>(whole * 10)};
   }
-  return FieldValue{static_cast<int16_t>(n.tenths)};
+  // Each of these starts a number, which a digit after it completes (one
+  // after an exponent letter does not); a 0 there, or none, leaves 0.
+  int tenths = 0;
+  switch (first) {
+    case 'E':
+    case 'e':
+    case 'D':
+    case 'd':
+      // An exponent with no digit before it: 0 whatever follows, but the
+      // letter is taken, so a type character behind it finds no integer.
+      break;
+    case '.':
+      tenths = digit;
+      break;
+    case '+':
+    case '\r':  // a blank only a decimal number passes over: "\r&" is no octal
+      tenths = digit * 10;
+      break;
+    case '-':
+      tenths = -digit * 10;  // -0 is 0
+      break;
+    case '&':
+      // Octal: 8 and 9 are no digits of it. "H", "O" or a sign after the
+      // "&" leave no room for a digit, so each reads as any other
+      // character there does.
+      tenths = second <= '7' ? digit * 10 : 0;
+      break;
+    case '%':
+      return std::nullopt;  // a type character with no number before it
+    default:
+      // No number: "#" and "!" agree with that, and any other character
+      // is no type character; what follows it is never looked at.
+      return FieldValue{0};
+  }
+  // "%" or "&" right behind wants an integer, which none of these is.
+  if (second == '%' || second == '&') return std::nullopt;
+  return FieldValue{static_cast<int16_t>(tenths)};
 }
 
 int16_t FIELDINT(std::string_view field) {

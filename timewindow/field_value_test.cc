@@ -184,6 +184,22 @@ TEST(FieldValue, EveryTwoByteFieldReadsAsInDoubles) {
   EXPECT_GT(halves, 0);
 }
 
+// The reader is also handed shorter fields (a test's, never the
+// program's): the empty one and each of the 256 one-byte ones read as in
+// doubles too.
+TEST(FieldValue, EveryShorterFieldReadsAsInDoubles) {
+  for (int a = -1; a < 256; ++a) {
+    const char byte = static_cast<char>(a);
+    const std::string_view text(&byte, a < 0 ? 0 : 1);
+    const std::optional<double> want = ReferenceValue(text);
+    const std::optional<FieldValue> got = FIELDVALUE(text);
+    ASSERT_EQ(got.has_value(), want.has_value()) << "byte " << a;
+    if (want) {
+      EXPECT_EQ(got->tenths / 10.0, *want) << "byte " << a;
+    }
+  }
+}
+
 // The program never passes more than two characters; a longer text reads
 // as its first two.
 TEST(FieldValue, ReadsOnlyTheFirstTwoCharacters) {
