@@ -4,14 +4,10 @@ namespace hourgate {
 namespace {
 
 // Where the first CR or LF stands in the run; its size when there is none.
+// The runs are short: one pass, no call.
 size_t LineBreakIn(std::string_view run) {
-  size_t stop = run.size();
-  if (const void* cr = __builtin_memchr(run.data(), '\r', stop)) {
-    stop = static_cast<size_t>(static_cast<const char*>(cr) - run.data());
-  }
-  if (const void* lf = __builtin_memchr(run.data(), '\n', stop)) {
-    stop = static_cast<size_t>(static_cast<const char*>(lf) - run.data());
-  }
+  size_t stop = 0;
+  while (stop < run.size() && run[stop] != '\r' && run[stop] != '\n') ++stop;
   return stop;
 }
 
@@ -58,10 +54,8 @@ void Console::WRITELINE(const Text& text) {
   Flush();
 }
 
-void Console::WRITETEXT(const Text& text) {
-  Place(text);
-  Flush();
-}
+// The line stays open, and so do its bytes: they go out with its end.
+void Console::WRITETEXT(const Text& text) { Place(text); }
 
 void Console::WRITEINTLINE(int16_t value) {
   const PrintedNumber number(value);
@@ -72,9 +66,14 @@ void Console::SETFOREGROUND(int colour) {
   attribute_ = Attribute(colour, kBackground);
 }
 
-void Console::RINGBELL() { system_.WriteBell(); }
+// The bell goes out after the bytes before it.
+void Console::RINGBELL() {
+  Flush();
+  system_.WriteBell();
+}
 
 void Console::Shutdown() {
+  Flush();
   if (screen_) screen_->Restore();
 }
 

@@ -64,8 +64,10 @@ class Console {
   long width_;
   long column_;  // the cursor column, or the output column; from 1
   uint8_t attribute_ = 0x07;
-  // Standard-output bytes of the current operation, handed on whole when
-  // it ends (or when the buffer fills).
+  // Standard-output bytes of the current line, handed on whole when it
+  // ends, before the bell and at the end of the run (or when the buffer
+  // fills): a line goes out in one write, so that runs writing to one log
+  // never split each other's lines.
   char pending_[512];
   size_t pending_size_ = 0;
 };

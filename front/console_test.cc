@@ -84,11 +84,14 @@ TEST(StdoutSink, CarriageReturnAndLineFeedInsideATextBecomeLineEnds) {
   r.console.WRITETEXT(std::string(71, 'c'));
   // The row is full, so the next item starts a line before its own LF.
   r.console.WRITETEXT("\nz");
+  r.console.Shutdown();
   EXPECT_EQ(r.system.output, std::string(70, 'a') + "\r\n" + std::string(9, 'b') +
                                  std::string(71, 'c') + "\r\n\r\nz");
 }
 
-TEST(StdoutSink, BellLandsAtItsPlaceAndEachOperationIsOneWrite) {
+// A line goes out in one write with its end: the text it was opened with
+// waits for it, and for nothing else but the bell and the end of the run.
+TEST(StdoutSink, BellLandsAtItsPlaceAndEachLineIsOneWrite) {
   Redirected r;
   r.console.SETFOREGROUND(15);
   r.console.WRITETEXT("ERROR!!!  ");
@@ -100,7 +103,15 @@ TEST(StdoutSink, BellLandsAtItsPlaceAndEachOperationIsOneWrite) {
   r.console.SETFOREGROUND(7);
   r.console.Shutdown();
   EXPECT_EQ(r.system.output, "ERROR!!!  X\r\n\r\n\aafter\r\n");
-  EXPECT_EQ(r.system.writes, 5);
+  EXPECT_EQ(r.system.writes, 4);
+  Redirected open;
+  open.console.WRITETEXT("a");
+  open.console.RINGBELL();
+  open.console.WRITETEXT("b");
+  EXPECT_EQ(open.system.output, "a\a");
+  open.console.Shutdown();
+  EXPECT_EQ(open.system.output, "a\ab");
+  EXPECT_EQ(open.system.writes, 3);
 }
 
 TEST(StdoutSink, DebugLineIsTwentyThreeBytesAndCrLf) {
@@ -110,6 +121,7 @@ TEST(StdoutSink, DebugLineIsTwentyThreeBytesAndCrLf) {
     r.console.WRITEINTLINE(code);
     EXPECT_EQ(r.system.output,
               std::string("HOURGATE exit code = ") + char('0' + code) + " \r\n");
+    EXPECT_EQ(r.system.writes, 1);
   }
 }
 
