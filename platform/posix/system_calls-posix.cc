@@ -30,7 +30,11 @@ int KernelSigprocmask(int how, const sigset_t* set, sigset_t* old_set) {
 // Filled in when the program is loaded, before any code runs: no start-up
 // code of its own. The variadic calls get a fixed signature here.
 constinit SystemCalls g_sys = {
-    .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    // openat: musl's open follows an O_CLOEXEC open with an fcntl of its
+    // own, for kernels older than the flag, one system call more a run.
+    .open = [](const char* path, int flags, mode_t mode) {
+      return ::openat(AT_FDCWD, path, flags, mode);
+    },
     .lstat = &::lstat,
     .readlink = &::readlink,
     .fstat = &::fstat,

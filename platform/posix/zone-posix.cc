@@ -68,11 +68,14 @@ bool ByRule(const char* name, int64_t utc, WallClock* out) {
 
 // The whole file into buffer, by reads that an interrupting signal only
 // repeats (kMaxTries times at most); false on a read error or when the
-// file holds more than fits.
-bool ReadWhole(int fd, unsigned char* buffer, size_t capacity,
+// file holds more than fits. The reading ends where a read finds the end,
+// or once it holds the size that fstat gave the opened file: a whole zone
+// file takes one read, not a second to find the end.
+bool ReadWhole(int fd, unsigned char* buffer, size_t capacity, off_t file_size,
                size_t& size) {
   size = 0;
   for (int interrupted = 0;;) {
+    if (file_size > 0 && static_cast<uint64_t>(file_size) == size) return true;
     unsigned char past_end;
     unsigned char* const into = size < capacity ? buffer + size : &past_end;
     const ssize_t n = g_sys.read(fd, into, size < capacity ? capacity - size : 1);
@@ -181,7 +184,7 @@ const char* LastName(const char* path) {
   // swapped in since is closed unread.
   const bool read = g_sys.fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
                     opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-                    ReadWhole(fd, buffer, sizeof buffer, size);
+                    ReadWhole(fd, buffer, sizeof buffer, opened.st_size, size);
   g_sys.close(fd);
   return read && WallClockByZoneFile(buffer, size, utc, out);
 }

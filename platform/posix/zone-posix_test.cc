@@ -85,6 +85,7 @@ struct FakeFiles {
   int read_errno = 0;          // a read fails with it, after the first piece
   size_t piece = 1000;         // the most one read returns
   off_t reported_size = -1;    // st_size when not the bytes' own
+  off_t opened_size = -1;      // fstat's st_size when not the bytes' own
   // What happened.
   int stats = 0, readlinks = 0, opens = 0, opened = 0, reads = 0, closes = 0;
   size_t at = 0;
@@ -165,7 +166,8 @@ void UseFakeFiles() {
       out->st_mode = g_files.opened_mode != 0 ? g_files.opened_mode : g_files.mode;
       out->st_dev = g_files.opened_device != 0 ? g_files.opened_device : 1;
       out->st_ino = g_files.opened_inode != 0 ? g_files.opened_inode : 2;
-      out->st_size = static_cast<off_t>(g_files.bytes.size());
+      out->st_size = g_files.opened_size >= 0 ? g_files.opened_size
+                                              : static_cast<off_t>(g_files.bytes.size());
       if (g_files.fstat_errno != 0) {
         errno = g_files.fstat_errno;  // and what it left behind looks right
         return -1;
@@ -244,6 +246,20 @@ TEST_F(ReadLocalClockTest, CallsInterruptedEveryTimeGiveNoTime) {
   EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt);
   EXPECT_EQ(g_files.reads, kMaxTries);
   EXPECT_EQ(g_files.closes, 1);
+}
+
+// A read that brings the size fstat gave the opened file is the last: a
+// whole zone file takes one read. Where fstat tells no size (0) or one
+// the file no longer has, the reads go on to the end.
+TEST_F(ReadLocalClockTest, ReadingEndsAtTheOpenedFilesSizeOrAtTheEnd) {
+  const off_t size = static_cast<off_t>(kTokyo.size());
+  const std::pair<off_t, int> cases[] = {{-1, 1}, {0, 2}, {size + 5, 2}};
+  for (const auto& [reported, reads] : cases) {
+    SetUp();
+    g_files.opened_size = reported;
+    EXPECT_EQ(OffsetOf("Asia/Tokyo"), 9 * 3600) << reported;
+    EXPECT_EQ(g_files.reads, reads) << reported;
+  }
 }
 
 // A path that turns into a FIFO, a terminal or another file between its
@@ -481,6 +497,7 @@ TEST_F(ReadLocalClockTest, FileThatCannotBeReadGivesNoTime) {
   for (const int error : {EIO, EAGAIN, EISDIR}) {
     SetUp();
     g_files.read_errno = error;
+    g_files.piece = 10;  // the error comes before the end
     EXPECT_EQ(OffsetOf("Asia/Tokyo"), std::nullopt) << strerror(error);
     EXPECT_EQ(g_files.closes, 1);
   }
