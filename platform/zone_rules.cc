@@ -1,5 +1,7 @@
 #include "platform/zone_rules.h"
 
+#include <algorithm>
+
 namespace hourgate {
 namespace {
 
@@ -203,9 +205,12 @@ int64_t Signed32(const unsigned char* b) {
   return static_cast<int32_t>(u);
 }
 
+// Written out byte by byte, as Signed32 is, so that the compiler makes
+// each one load (and a byte swap where the machine is little-endian).
 int64_t Signed64(const unsigned char* b) {
-  uint64_t u = 0;
-  for (int i = 0; i < 8; ++i) u = u << 8 | b[i];
+  const uint64_t u = uint64_t{b[0]} << 56 | uint64_t{b[1]} << 48 | uint64_t{b[2]} << 40 |
+                     uint64_t{b[3]} << 32 | uint64_t{b[4]} << 24 | uint64_t{b[5]} << 16 |
+                     uint64_t{b[6]} << 8 | b[7];
   return static_cast<int64_t>(u);
 }
 
@@ -262,15 +267,43 @@ struct Block {
   int64_t Offset(uint64_t type) const { return Signed32(Types() + type * 6); }
 };
 
+// Whether each of the count times is later than the one before. A zone's
+// history is its longest table (some 240 times), read on every run: four
+// at a time, each loaded once and the four tested together, then the rest
+// one by one.
+template <int64_t (*kTimeAt)(const unsigned char*), size_t kTimeSize>
+bool Ascending(const unsigned char* times, uint64_t count) {
+  if (count == 0) return true;
+  int64_t previous = kTimeAt(times);
+  uint64_t i = 1;
+  for (; i + 4 <= count; i += 4) {
+    const unsigned char* const at = times + i * kTimeSize;
+    const int64_t a = kTimeAt(at), b = kTimeAt(at + kTimeSize);
+    const int64_t c = kTimeAt(at + 2 * kTimeSize), d = kTimeAt(at + 3 * kTimeSize);
+    if (a <= previous || b <= a || c <= b || d <= c) return false;
+    previous = d;
+  }
+  for (; i < count; ++i) {
+    const int64_t time = kTimeAt(times + i * kTimeSize);
+    if (time <= previous) return false;
+    previous = time;
+  }
+  return true;
+}
+
 // Every index points inside, times ascend, flags are 0 or 1, and each
 // leap correction is one second from the one before (version 4 may start
 // its table anywhere and repeat the last correction, its expiry).
 bool IsConsistent(const Block& b) {
   const Header& h = b.header;
-  for (uint64_t i = 0; i < h.time; ++i) {
-    if (b.TypeIndexes()[i] >= h.type) return false;
-    if (i > 0 && b.Transition(i) <= b.Transition(i - 1)) return false;
-  }
+  // The highest index, over all of them: a loop with no exit, which the
+  // compiler reads many bytes at a time.
+  unsigned char highest = 0;
+  for (uint64_t i = 0; i < h.time; ++i) highest = std::max(highest, b.TypeIndexes()[i]);
+  if (highest >= h.type) return false;  // there is at least one type
+  const bool ascending = b.time_size == 8 ? Ascending<Signed64, 8>(b.Times(), h.time)
+                                          : Ascending<Signed32, 4>(b.Times(), h.time);
+  if (!ascending) return false;
   for (uint64_t t = 0; t < h.type; ++t) {
     const unsigned char* type = b.Types() + t * 6;
     if (b.Offset(t) == INT32_MIN || type[4] > 1 || type[5] >= h.chars) return false;

@@ -286,6 +286,38 @@ TEST(WallClockByZoneFile, RefusesAllButWholeConsistentFiles) {
   EXPECT_TRUE(ClockOf(with_rule, 150).has_value());
 }
 
+// The times and the type indexes are checked a few at a time: a time
+// that goes back or repeats, or an index past the types, is refused
+// wherever it stands in a table of any length, in both blocks' sizes.
+TEST(WallClockByZoneFile, RefusesATimeOrIndexOutOfPlaceAnywhereInTheTable) {
+  for (const char version : {'\0', '2'}) {
+    const size_t time_size = version == '\0' ? 4 : 8;
+    for (size_t count = 1; count <= 40; ++count) {
+      TzifParts parts{.version = version, .transitions = {}, .offsets = {3600, 7200}};
+      for (size_t i = 0; i < count; ++i) parts.transitions.push_back(1000 * int64_t(i));
+      const std::string whole = TzifFile(parts);
+      // Where the block that is read starts its data: the only one in
+      // version 1, the second otherwise.
+      const size_t data = version == '\0' ? 44 : TzifFile({.version = '\0', .transitions = parts.transitions, .offsets = {3600, 7200}}).size() + 44;
+      const std::string where = std::string(version == '\0' ? "version 1" : "version 2") +
+                                ", " + std::to_string(count) + " times";
+      ASSERT_TRUE(ClockOf(whole, 1500).has_value()) << where;
+      for (size_t k = 0; k < count; ++k) {
+        std::string bad_index = whole;
+        bad_index[data + count * time_size + k] = '\x02';
+        EXPECT_FALSE(ClockOf(bad_index, 1500).has_value()) << where << ", index " << k;
+        if (k == 0) continue;
+        for (const int64_t step : {int64_t{0}, int64_t{-1}}) {
+          TzifParts out_of_order = parts;
+          out_of_order.transitions[k] = out_of_order.transitions[k - 1] + step;
+          EXPECT_FALSE(ClockOf(TzifFile(out_of_order), 1500).has_value())
+              << where << ", time " << k << (step == 0 ? " repeated" : " back");
+        }
+      }
+    }
+  }
+}
+
 // A zone file is read whatever its size: 10 KiB of transitions, as a
 // zone with a long history has, and past 64 KiB (how much is taken in is
 // the reader's limit, not the format's).
