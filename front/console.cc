@@ -4,11 +4,14 @@ namespace hourgate {
 namespace {
 
 // Where the first CR or LF stands in the run; its size when there is none.
-// The runs are short: one pass, no call.
+// The runs are short: one pass, no call, and for a printable byte one
+// comparison (CR and LF are both below 0Eh).
 size_t LineBreakIn(std::string_view run) {
-  size_t stop = 0;
-  while (stop < run.size() && run[stop] != '\r' && run[stop] != '\n') ++stop;
-  return stop;
+  for (size_t i = 0; i < run.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(run[i]);
+    if (c <= '\r' && (c == '\r' || c == '\n')) return i;
+  }
+  return run.size();
 }
 
 }  // namespace
