@@ -179,7 +179,7 @@ const char* LastName(const char* path) {
   if (fd < 0) return false;
   unsigned char buffer[kZoneBufferSize];
   size_t size = 0;
-  struct stat opened {};
+  struct stat opened;  // read only once fstat has filled it
   // What was opened must be the regular file that was looked at; anything
   // swapped in since is closed unread.
   const bool read = g_sys.fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
