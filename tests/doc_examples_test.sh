@@ -21,10 +21,11 @@ for shell in dash bash; do
 done
 
 # The examples, and the names each document must hold.
-declare -A tested=([intro]=1 [shell]=1 [cron]=1 [systemd]=1 [wait]=1 [midnight]=1 [offset]=1
-  [at-time]=1 [batch]=1 [beside]=1 [task]=1 [dos]=1 [night]=1)
-readme_names="intro shell cron systemd batch beside"
-manual_names="shell night cron systemd wait midnight offset at-time task dos"
+declare -A tested=([intro]=1 [shell]=1 [cron]=1 [weekdays]=1 [systemd]=1 [systemd-timer]=1
+  [healthcheck]=1 [ci-step]=1 [wait]=1 [midnight]=1 [offset]=1 [at-time]=1 [beside]=1 [task]=1
+  [dos]=1 [night]=1)
+readme_names="intro shell cron systemd systemd-timer beside"
+manual_names="shell night cron weekdays systemd systemd-timer healthcheck ci-step wait midnight offset at-time task dos"
 for document in README.md doc/hourgate.1; do
   out=$work/${document//\//_}
   listed=$(extract_examples "$source_dir/$document" "$out") || fail "$document: examples unreadable"
@@ -47,7 +48,7 @@ for name in $manual_names; do
     fail "the README and the man page print the $name recipe differently:
 $(diff "$readme/$name.sh" "$manual/$name.sh")"
 done
-for name in systemd task dos; do
+for name in systemd systemd-timer task dos; do
   for language in ini bat; do
     [ -f "$readme/$name.$language" ] || continue
     cmp -s "$readme/$name.$language" "$manual/$name.$language" && pass ||
@@ -402,4 +403,178 @@ condition_at 02 00 /nonexistent
 [ "$status" -ge 1 ] && [ "$status" -le 254 ] && pass || fail "systemd condition without hourgate: $status"
 # And the plain condition the recipe warns about does the opposite.
 TZ=$(tz_at 02 00) "$bin/hourgate" 01:00 04:30; [ $? = 1 ] && pass || fail "hourgate at 02:00 is not 1"
+# systemd's environment: its own PATH, which holds /usr/local/bin, and
+# nothing else; the condition finds a hourgate installed there.
+systemd_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+if [ -n "$namespace" ]; then
+  skip "the systemd condition in systemd's environment: $namespace"
+else
+  for moment in "02 00 0" "12 00 1"; do
+    set -- $moment
+    zone=$(tz_at "$1" "$2")
+    expected=$3
+    eval "set -- $condition"
+    got=$(in_usr_local "$bin" env -i PATH=$systemd_path TZ="$zone" "$@" 2>&1)
+    status=$?
+    [ "$status" = "$expected" ] && [ -z "$got" ] && pass ||
+      fail "systemd condition under env -i PATH=$systemd_path at ${moment:0:5}: $status '$got'"
+  done
+fi
+# Both units as printed, checked by systemd itself, with the job the
+# service names in place (a stand-in in the mounted /usr/local/bin).
+units=$work/units
+mkdir -p "$units" "$work/job-bin"
+cp "$readme/systemd.ini" "$units/nightly-job.service"
+cp "$readme/systemd-timer.ini" "$units/nightly-job.timer"
+printf '#!/bin/sh\necho the job ran\n' > "$work/job-bin/nightly-job"
+chmod +x "$work/job-bin/nightly-job"
+ln -s "$bin/hourgate" "$work/job-bin/hourgate"
+grep -qx 'ExecStart=/usr/local/bin/nightly-job' "$units/nightly-job.service" && pass ||
+  fail "the service's job is not /usr/local/bin/nightly-job"
+grep -qx 'WantedBy=timers.target' "$units/nightly-job.timer" && grep -qx '\[Install\]' "$units/nightly-job.timer" &&
+  pass || fail "the timer has no [Install] for timers.target"
+if ! command -v systemd-analyze >/dev/null; then
+  skip "the systemd units: systemd-analyze is not installed (Debian package systemd)"
+elif [ -n "$namespace" ]; then
+  skip "the systemd units: $namespace, for the job they name"
+else
+  got=$(cd "$units" && in_usr_local "$work/job-bin" systemd-analyze verify ./nightly-job.service ./nightly-job.timer 2>&1)
+  [ $? = 0 ] && [ -z "$got" ] && pass || fail "systemd-analyze verify on the recipe's units: $got"
+  # And it does fail on a unit that is wrong, here a calendar it cannot read.
+  sed 's/^OnCalendar=.*/OnCalendar=every quarter/' "$readme/systemd-timer.ini" > "$units/nightly-job.timer"
+  (cd "$units" && in_usr_local "$work/job-bin" systemd-analyze verify ./nightly-job.service ./nightly-job.timer) \
+    >/dev/null 2>&1 && fail "systemd-analyze verify passed a timer it cannot read" || pass
+fi
+
+# On working days only: the day from a date on the PATH that answers %u
+# from $WEEKDAY (and anything else as date does), in the mounted
+# /usr/local/bin ahead of /usr/bin; inside and outside the hours on a
+# working day, nothing at the weekend, and today as the real date says.
+weekdays=$manual/weekdays.sh
+if [ -n "$namespace" ]; then
+  skip "the working-days recipe finds hourgate in /usr/local/bin, and $namespace to put it there"
+elif [ -e /usr/bin/hourgate ] || [ -e /bin/hourgate ]; then
+  skip "the working-days recipe: this machine has a hourgate of its own in /usr/bin"
+else
+  day_bin=$work/day-bin
+  mkdir -p "$day_bin"
+  ln -s "$bin/hourgate" "$day_bin/hourgate"
+  printf '#!/bin/sh\n[ "$1" = +%%u ] && [ -n "${WEEKDAY:-}" ] && { echo "$WEEKDAY"; exit 0; }\nexec /bin/date "$@"\n' \
+    > "$day_bin/date"
+  chmod +x "$day_bin/date"
+  # on_day DAY HH MM [FOLDER]
+  on_day() {
+    got=$(in_usr_local "${4:-$day_bin}" env -i PATH=/usr/bin:/bin HOME=/ WEEKDAY=$1 TZ="$(tz_at "$2" "$3")" \
+      "$shell" "$weekdays" 2>"$work/err")
+    status=$?
+    err=$(cat "$work/err")
+  }
+  working="a working day, in working hours: the job runs"
+  for shell in "${shells[@]}"; do
+    for case in "1 08 00 0 job" "5 17 00 0 job" "3 12 30 0 job" "2 07 59 0 -" "4 17 01 0 -" "6 12 00 0 -" \
+        "7 12 00 0 -"; do
+      set -- $case
+      on_day "$1" "$2" "$3"
+      expected=""
+      [ "$5" = job ] && expected=$working
+      [ "$status" = "$4" ] && [ "$got" = "$expected" ] && [ -z "$err" ] && pass ||
+        fail "working-days recipe on day $1 at $2:$3 under $shell: $status '$got' '$err'"
+    done
+    mistyped "$weekdays" "08:00 17:00" "08:00 1700"
+    got=$(in_usr_local "$day_bin" env -i PATH=/usr/bin:/bin WEEKDAY=2 TZ="$(tz_at 12 00)" \
+      "$shell" "$work/mistyped.sh" 2>"$work/err")
+    [ $? = 2 ] && grep -q '^hourgate: ERROR!!!  Invalid time range entered = 08:00 1700' "$work/err" && pass ||
+      fail "working-days recipe mistyped under $shell: '$(cat "$work/err")'"
+    mkdir -p "$work/date-only"
+    ln -sf "$day_bin/date" "$work/date-only/date"
+    on_day 2 12 00 "$work/date-only"
+    [ "$status" = 2 ] && grep -qx "hourgate could not run" <<<"$err" && pass ||
+      fail "working-days recipe without hourgate under $shell: $status '$err'"
+    # Today, by the real date.
+    on_day "" 12 00
+    expected=""
+    [ "$(TZ=$(tz_at 12 00) date +%u)" -le 5 ] && expected=$working
+    [ "$status" = 0 ] && [ "$got" = "$expected" ] && pass ||
+      fail "working-days recipe today at 12:00 under $shell: $status '$got' '$err'"
+  done
+fi
+
+# The health check, as its shell form runs: the line after CMD, its
+# continuations joined, under /bin/sh -c with a container's PATH. Healthy
+# in the window without asking the service, the service's answer outside
+# it, and unhealthy after a mistake or without hourgate.
+check=$(sed -e ':a' -e '/\\$/{N;s/\\\n//;ba' -e '}' "$manual/healthcheck.dockerfile" |
+  sed -n 's/^HEALTHCHECK --interval=5m CMD //p')
+[ -n "$check" ] && pass || fail "the health check has no CMD"
+container_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+if [ -n "$namespace" ]; then
+  skip "the health check finds hourgate in /usr/local/bin, and $namespace to put it there"
+else
+  health_bin=$work/health-bin
+  mkdir -p "$health_bin"
+  ln -s "$bin/hourgate" "$health_bin/hourgate"
+  printf '#!/bin/sh\necho asked >> "%s"\nexit "${SERVICE:-0}"\n' "$work/asked" > "$health_bin/check-service"
+  chmod +x "$health_bin/check-service"
+  # health FOLDER HH MM SERVICE-CODE [CHECK]: leaves $status and $asked.
+  health() {
+    : > "$work/asked"
+    in_usr_local "$1" env -i PATH=$container_path SERVICE=$4 TZ="$(tz_at "$2" "$3")" \
+      /bin/sh -c "${5:-$check}" >/dev/null 2>&1
+    status=$?
+    asked=$(wc -l < "$work/asked")
+  }
+  for case in "02 00 1 0 0" "02 30 1 0 0" "02 31 0 0 1" "12 00 0 0 1" "12 00 1 1 1" "01 59 1 1 1"; do
+    set -- $case
+    health "$health_bin" "$1" "$2" "$3"
+    [ "$status" = "$4" ] && [ "$asked" = "$5" ] && pass ||
+      fail "health check at $1:$2, the service answering $3: $status, asked $asked times"
+  done
+  health "$health_bin" 12 00 0 "${check/02:30/2:30}"
+  [ "$status" = 1 ] && [ "$asked" = 0 ] && pass || fail "health check mistyped: $status, asked $asked"
+  cp "$health_bin/check-service" "$work/empty/check-service"
+  health "$work/empty" 02 00 0
+  [ "$status" = 1 ] && [ "$asked" = 0 ] && pass || fail "health check without hourgate: $status"
+  rm -f "$work/empty/check-service"
+  mkdir -p "$work/crash-bin" && cp "$crashed/hourgate" "$health_bin/check-service" "$work/crash-bin/"
+  health "$work/crash-bin" 02 00 0
+  [ "$status" = 1 ] && [ "$asked" = 0 ] && pass || fail "health check with a crashing hourgate: $status"
+fi
+
+# The CI step: its run lines, as a runner runs them (bash -e with
+# pipefail, and sh -e), in a folder with ./deploy: no deploy inside office
+# hours, a deploy outside, and a failed step after a mistake or without
+# hourgate.
+sed -n '/^  run: |$/,$p' "$manual/ci-step.yaml" | sed -n '2,$s/^    //p' > "$work/step.sh"
+[ -s "$work/step.sh" ] && pass || fail "the CI step has no run lines"
+step_dir=$work/step
+mkdir -p "$step_dir"
+printf '#!/bin/sh\necho deployed\n' > "$step_dir/deploy"
+chmod +x "$step_dir/deploy"
+# step PATH HH MM [FILE]: leaves $got, $status and $err.
+step() {
+  got=$(cd "$step_dir" && PATH=$1 TZ=$(tz_at "$2" "$3") $runner "${4:-$work/step.sh}" 2>"$work/err")
+  status=$?
+  err=$(cat "$work/err")
+}
+runners=("bash --noprofile --norc -eo pipefail")
+command -v dash >/dev/null && runners+=("dash -e")
+for runner in "${runners[@]}"; do
+  for case in "08 00 office hours: no deploy now" "17 59 office hours: no deploy now" "12 00 office hours: no deploy now" \
+      "07 59 deployed" "18 00 deployed"; do
+    set -- $case
+    step "$bin:/usr/bin:/bin" "$1" "$2"
+    shift 2
+    [ "$status" = 0 ] && [ "$got" = "$*" ] && [ -z "$err" ] && pass ||
+      fail "the CI step at ${case:0:5} under $runner: $status '$got' '$err'"
+  done
+  sed 's/08:00 17:59/08:00 1759/' "$work/step.sh" > "$work/step-mistyped.sh"
+  step "$bin:/usr/bin:/bin" 19 00 "$work/step-mistyped.sh"
+  [ "$status" = 2 ] && [ -z "$got" ] && grep -q '^hourgate: ERROR!!!  Invalid time range entered = 08:00 1759' <<<"$err" &&
+    pass || fail "the CI step mistyped under $runner: $status '$got' '$err'"
+  for path in /usr/bin:/bin "$crashed:/usr/bin:/bin"; do
+    step "$path" 19 00
+    [ "$status" = 2 ] && [ -z "$got" ] && grep -qx "hourgate could not run" <<<"$err" && pass ||
+      fail "the CI step with PATH $path under $runner: $status '$got' '$err'"
+  done
+done
 finish

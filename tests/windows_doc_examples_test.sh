@@ -80,17 +80,11 @@ expect() {
 
 # The plain examples: hourgate.exe found in the current folder.
 folder=$work/plain
-for example in "$readme/batch.bat" "$manual/night.bat"; do
+for example in "$manual/night.bat"; do
   place example "$example" "$folder" with
   run=(example.bat)
-  case $example in
-    */batch.bat)
-      expect "the README's batch example" open 08:00 11:59 13:00 17:00
-      expect "the README's batch example" closed 12:30 07:59 17:01 ;;
-    */night.bat)
-      expect "the man page's batch example" night 22:00 23:59 00:00 06:00
-      expect "the man page's batch example" day 06:01 12:00 21:59 ;;
-  esac
+  expect "the man page's batch example" night 22:00 23:59 00:00 06:00
+  expect "the man page's batch example" day 06:01 12:00 21:59
   place example "$example" "$folder"
   expect "$(basename "$example") without hourgate.exe" "hourgate could not run" 10:00
   place example "$example" "$folder" stand-in
@@ -106,7 +100,8 @@ mkdir -p "$elsewhere"
 folder="$work/beside dir"
 place beside "$readme/beside.bat" "$folder" with
 run=("$(windows_path "$folder/beside.bat")")
-for moment in "10:00 open" "12:30 closed"; do
+for moment in "08:00 open" "11:59 open" "13:00 open" "17:00 open" "12:30 closed" "07:59 closed" \
+    "17:01 closed"; do
   batch_at "${moment:0:2}" "${moment:3:2}" "$elsewhere" "${run[@]}"
   [ "$got" = "${moment#* }" ] && pass ||
     fail "the beside example from another folder at ${moment:0:5} printed '$got'; $(wine_said "$work/err")"
