@@ -49,7 +49,11 @@ work_folder() {
 # commit of this project's.
 skip_without_release_history() {
   local top
-  if ! command -v git >/dev/null || ! top=$(git -C "$1" rev-parse --show-toplevel 2>/dev/null); then
+  if ! command -v git >/dev/null; then
+    echo "SKIP: git is not installed (Debian package git): a release is made from the git history"
+    exit 77
+  fi
+  if ! top=$(git -C "$1" rev-parse --show-toplevel 2>/dev/null); then
     echo "SKIP: no git history here (a source release itself): nothing to make a release of"
     exit 77
   fi
