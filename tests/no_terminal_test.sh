@@ -79,8 +79,15 @@ shell_tests_skipped() {
   for script in "terminal_test.sh $terminal_program" "job_control_test.sh $program"; do
     out=$(timeout 60 "$@" bash "$here/${script%% *}" "${script#* }" 2>&1)
     code=$?
-    [ "$code" -eq 77 ] && grep -qxF "SKIP: $reason" <<<"$out" && pass ||
+    if [ "$code" -eq 77 ] && grep -qxF "SKIP: $reason" <<<"$out"; then
+      pass
+    elif [ "$code" -eq 77 ] && ! command -v tmux >/dev/null && grep -qx 'SKIP: tmux is not installed.*' <<<"$out"; then
+      # The earlier reason, where there is no tmux at all (a minimal Debian).
+      echo "$how: ${script%% *}: skipped for the earlier reason: $(grep -m1 '^SKIP: ' <<<"$out")"
+      pass
+    else
       fail "$how: ${script%% *} ended with $code, not skipped with the reason: $(head -n 5 <<<"$out")"
+    fi
   done
 }
 
