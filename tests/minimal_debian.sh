@@ -30,12 +30,14 @@ git clone -q "$source_dir" "$work/hourgate" || { fail "no clone of $source_dir";
 # command's code written where the test can read it.
 cat > "$work/inside.sh" <<EOF
 cd /root/hourgate
+mkdir /root/out
 export DEBIAN_FRONTEND=noninteractive
-sh -c '$packages' > /root/packages.log 2>&1; echo \$? > /root/packages.status
-[ "\$(cat /root/packages.status)" = 0 ] || exit 0
-sh -c '$(sed -n 1p <<<"$commands")' > /root/build.log 2>&1; echo \$? > /root/build.status
+sh -c '$packages' > /root/out/packages.log 2>&1; echo \$? > /root/out/packages.status
+[ "\$(cat /root/out/packages.status)" = 0 ] || exit 0
+sh -c '$(sed -n 1p <<<"$commands")' > /root/out/build.log 2>&1; echo \$? > /root/out/build.status
 [ -x build/hourgate ] || exit 0
-sh -c '$(sed -n 2p <<<"$commands")' > /root/test.log 2>&1; echo \$? > /root/test.status
+sh -c '$(sed -n 2p <<<"$commands")' > /root/out/test.log 2>&1; echo \$? > /root/out/test.status
+cp build/Testing/Temporary/LastTest.log /root/out/
 EOF
 grep -q "'.*'.*'" <<<"$packages$commands" && fail "the README's commands hold a quote, which the run inside cannot take"
 mkdir -p "$work/out"
@@ -44,7 +46,7 @@ mmdebstrap --variant=minbase --quiet \
   --aptopt='Acquire::Check-Valid-Until "false"' \
   --customize-hook="copy-in '$work/hourgate' '$work/inside.sh' /root" \
   --customize-hook='chroot "$1" sh /root/inside.sh' \
-  --customize-hook="sync-out /root '$work/out'" \
+  --customize-hook="sync-out /root/out '$work/out'" \
   bookworm /dev/null >"$work/mmdebstrap.log" 2>&1
 status=$?
 echo "the minimal root, its packages, the build and the suite took $(( SECONDS - start )) s"
@@ -65,7 +67,18 @@ echo "the build's run of hourgate at $(date -u +%H:%M) UTC: $verdict"
   { fail "the README's second command ended with $(read_status test):"
     grep -E 'Failed|FAIL|\*\*\*' "$out/test.log" 2>/dev/null | head -n 40; }
 grep -E 'tests passed|tests failed' "$out/test.log" 2>/dev/null
-# The skipped tests, for the log: a skip there is a tool that the suite
-# wants and the minimal root lacks, which is no failure.
-grep -E 'Skipped|Not Run' "$out/test.log" 2>/dev/null | head -n 60
+# The skipped tests, each with its reason as the README says to find it
+# (its SKIP line in LastTest.log): a skip there is a tool that the suite
+# wants and the minimal root lacks, which is no failure; a skip that says
+# no reason is.
+skipped=$(sed -n 's/^ *[0-9]* - \(.*\) (Skipped)$/\1/p' "$out/test.log" 2>/dev/null)
+reasons=$(awk '
+  /^[0-9]+\/[0-9]+ Test: / { name = $3 }
+  /^SKIP/ && name != "" { print name ": " $0; name = "" }
+' "$out/LastTest.log" 2>/dev/null)
+echo "skipped, with the reasons LastTest.log gives:"
+echo "$reasons"
+for name in $skipped; do
+  grep -q "^$name: SKIP" <<<"$reasons" && pass || fail "$name was skipped without a SKIP line in LastTest.log"
+done
 finish
