@@ -37,6 +37,33 @@ add_test(NAME every_test_source_is_built
     "-DBUILT=${HOURGATE_UNIT_TEST_SOURCES};${HOURGATE_POSIX_UNIT_TEST_SOURCES};${HOURGATE_WIN32_UNIT_TEST_SOURCES};${HOURGATE_BLACKBOX_TEST_SOURCES}"
     -P ${PROJECT_SOURCE_DIR}/cmake/check_test_sources.cmake)
 
+# The source release's own builds (source_release, debhelper_build and
+# fedora_build) configure it with HOURGATE_OUTER_SUITE in the environment,
+# naming the build folder of the suite that runs them. Such a nested build
+# tests what differs there: its flags, its tree, no git history. A test that
+# the outer suite runs once on the same sources, whatever this build's flags
+# (it builds with flags of its own, or its package checks are given each
+# distribution's flags there), is skipped, with the reason.
+set(HOURGATE_OUTER_SUITE "$ENV{HOURGATE_OUTER_SUITE}" CACHE STRING
+  "The build folder of the suite this build is nested in, if any")
+# hourgate_add_test_once(NAME COMMAND...): add_test, or its skip in a
+# nested build. The command's words are passed on one by one, quoted, so
+# that an empty one (no emulator) stays a word.
+function(hourgate_add_test_once name)
+  if(HOURGATE_OUTER_SUITE)
+    add_test(NAME ${name} COMMAND sh -c "echo \"SKIP: $1\"; exit 77" sh
+      "the suite of ${HOURGATE_OUTER_SUITE}, which built this source release, runs ${name} once on the same sources")
+  else()
+    set(words "")
+    math(EXPR last "${ARGC} - 1")
+    foreach(index RANGE 1 ${last})
+      string(APPEND words " [==[${ARGV${index}}]==]")
+    endforeach()
+    cmake_language(EVAL CODE "add_test(NAME ${name} COMMAND ${words})")
+  endif()
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
 # By concern: the unit tests beside their code, then the Windows build's
 # checks under Wine, or the built binary run as a process and the packages.
 include(${CMAKE_CURRENT_LIST_DIR}/tests_unit.cmake)

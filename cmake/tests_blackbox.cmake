@@ -106,9 +106,8 @@ endif()
 set_tests_properties(shell_job_control PROPERTIES SKIP_RETURN_CODE 77)
 # Every example of the README and the man page, as printed, under set -e
 # in dash and bash; the zips' batch blocks are the documents' examples.
-add_test(NAME documented_examples
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/doc_examples_test.sh ${run_dir} ${PROJECT_SOURCE_DIR})
-set_tests_properties(documented_examples PROPERTIES SKIP_RETURN_CODE 77)
+hourgate_add_test_once(documented_examples
+  bash ${PROJECT_SOURCE_DIR}/tests/doc_examples_test.sh ${run_dir} ${PROJECT_SOURCE_DIR})
 # Every relative link and file name the documents give is in the tree.
 add_test(NAME document_links
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/doc_links_test.sh ${PROJECT_SOURCE_DIR})

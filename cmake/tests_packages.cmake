@@ -5,8 +5,8 @@ if(HOURGATE_SANITIZE)
   add_test(NAME install_and_package COMMAND sh -c
     "echo 'SKIP: a sanitized build makes no packages'; exit 77")
 else()
-  add_test(NAME install_and_package
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install_test.sh
+  hourgate_add_test_once(install_and_package
+    bash ${PROJECT_SOURCE_DIR}/tests/install_test.sh
       ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} "${emulator_line}"
       ${HOURGATE_LIBC})
 endif()
@@ -66,17 +66,26 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
   set_tests_properties(build_depends PROPERTIES SKIP_RETURN_CODE 77)
   # A cross build with no emulator (a distribution's): configured and built,
   # tests included, without running anything it built.
-  add_test(NAME cross_build_without_emulator
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/cross_build_test.sh ${PROJECT_SOURCE_DIR})
+  hourgate_add_test_once(cross_build_without_emulator
+    bash ${PROJECT_SOURCE_DIR}/tests/cross_build_test.sh ${PROJECT_SOURCE_DIR})
   set_tests_properties(cross_build_without_emulator PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900
     LABELS packaging)
+  # The package checks with each distribution's flags, which the source
+  # release's debhelper and Fedora builds leave to this suite.
+  foreach(distribution debian fedora)
+    hourgate_add_test_once(package_with_${distribution}_flags
+      bash ${PROJECT_SOURCE_DIR}/tests/distribution_package_test.sh ${distribution}
+        ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+    set_tests_properties(package_with_${distribution}_flags PROPERTIES TIMEOUT 900
+      LABELS packaging)
+  endforeach()
 endif()
 
 # clang builds the product and its packages under each distribution's
 # flags, the packages stripped by the target's GNU strip (checked once, by
 # the native suite).
 if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
-  add_test(NAME clang_package COMMAND bash ${PROJECT_SOURCE_DIR}/tests/clang_package_test.sh
+  hourgate_add_test_once(clang_package bash ${PROJECT_SOURCE_DIR}/tests/clang_package_test.sh
     ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
   set_tests_properties(clang_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS packaging)
 endif()

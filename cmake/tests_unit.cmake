@@ -63,8 +63,8 @@ if(NOT WIN32)
   # compilers (once, in the native build).
   if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_MUSL AND NOT HOURGATE_SANITIZE
      AND NOT HOURGATE_FUZZ AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    add_test(NAME unoptimised_build_links_alone
-      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/unoptimised_build_test.sh ${PROJECT_SOURCE_DIR}
+    hourgate_add_test_once(unoptimised_build_links_alone
+      bash ${PROJECT_SOURCE_DIR}/tests/unoptimised_build_test.sh ${PROJECT_SOURCE_DIR}
         ${CMAKE_NM} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
     set_tests_properties(unoptimised_build_links_alone PROPERTIES LABELS packaging)
   endif()

@@ -11,18 +11,8 @@ source=$2
 version=$3
 source "$source/tests/lib.sh"
 source "$source/tests/doc_examples.sh"
-skip_without_release_history "$source"
-# The name dist gave the release (cmake/dist.cmake): hourgate-VERSION for
-# the release's commit, hourgate-VERSION+N.gHASH for any other.
-name=$(cat "$build/source-release-name" 2>/dev/null) ||
-  { echo "FAIL: no $build/source-release-name (the test source_tarball makes it)"; exit 1; }
-version=${name#hourgate-}
-work_folder work
+unpack_source_release "$build" "$source"
 
-# The tarball is made once, by the test source_tarball, for this test and
-# the distribution builds.
-tarball=$build/hourgate-$version.tar.gz
-[ -f "$tarball" ] && pass || { fail "no $tarball (the test source_tarball makes it)"; finish; exit; }
 listed=$(tar tzf "$tarball" | grep -v '/$' | sed "s|^hourgate-$version/||" | sort)
 committed=$(git -C "$source" ls-files | sort)
 [ "$listed" = "$committed" ] && pass || fail "the tarball differs from the commit:
@@ -32,8 +22,6 @@ $(diff <(echo "$committed") <(echo "$listed") | head)"
 tar tzf "$tarball" | grep -qE '\.(o|a|deb|rpm)$|/build/|CMakeCache' &&
   fail "the tarball holds build output" || pass
 
-tar xzf "$tarball" -C "$work"
-tree=$work/hourgate-$version
 [ ! -e "$tree/.git" ] && pass || fail "the release holds .git"
 commit_time=$(git -C "$source" log -1 --format=%ct)
 [ "$(cat "$tree/packaging/commit-time")" = "$commit_time" ] && pass ||
@@ -63,6 +51,9 @@ commands=$(setup_commands "$tree/README.md")
 [ "$(wc -l <<<"$commands")" = 2 ] && pass || fail "the README has no marked block of two commands: '$commands'"
 build_command=$(sed -n 1p <<<"$commands")
 test_command=$(sed -n 2p <<<"$commands")
+# The release's suite skips, with the reason, the tests that this suite
+# runs once on the same sources (cmake/tests.cmake).
+export HOURGATE_OUTER_SUITE=$build
 (cd "$tree" && bash -c "$build_command") >"$work/build.log" 2>&1
 status=$?
 # The first command ends 0 after a good build, at any time of day.

@@ -7,13 +7,17 @@
 #              (compat 13, dh --buildsystem=cmake, hardening=+all,
 #              -DHOURGATE_STATIC=OFF) and the maintainer's additions of
 #              tests/distribution_flags.sh: it builds, dh_auto_test runs the
-#              whole suite with the flags exported, and lintian finds no
-#              error or warning in the .deb; built again with
+#              suite with the flags exported, and lintian finds no error
+#              or warning in the .deb; built again with
 #              DEB_BUILD_OPTIONS=nocheck, it builds no test program.
 #   fedora     Fedora's default flags (tests/distribution_flags.sh),
 #              configured as %cmake and tested as %ctest does, with the
 #              flags exported to both.
-# Either way the builder's temporary folder is empty afterwards.
+# Either way the builder's temporary folder is empty afterwards. The
+# release's suite tests what its flags built; what does not depend on them
+# (the other builds, the documents' examples) and the package checks,
+# which package_with_debian_flags and package_with_fedora_flags make
+# with these flags, this suite runs once, and the release's skips them.
 #   distribution_build_test.sh debhelper|fedora BUILD_DIR SOURCE_DIR VERSION
 set -u
 mode=$1
@@ -22,24 +26,14 @@ source=$3
 version=$4
 source "$source/tests/lib.sh"
 source "$source/tests/distribution_flags.sh"
-skip_without_release_history "$source"
-# The name dist gave the release (cmake/dist.cmake): hourgate-VERSION for
-# the release's commit, hourgate-VERSION+N.gHASH for any other, which the
-# Debian build then carries as its upstream version.
-name=$(cat "$build/source-release-name" 2>/dev/null) ||
-  { echo "FAIL: no $build/source-release-name (the test source_tarball makes it)"; exit 1; }
-version=${name#hourgate-}
 if [ "$mode" = debhelper ]; then
   for tool in dpkg-buildpackage dh lintian; do
     command -v "$tool" >/dev/null ||
       { echo "SKIP: $tool is not installed (Debian packages dpkg-dev, debhelper, lintian)"; exit 77; }
   done
 fi
-work_folder work
-
-# The release tarball, made once by the test source_tarball.
-tar xzf "$build/hourgate-$version.tar.gz" -C "$work" || { fail "the release does not unpack"; finish; exit; }
-tree=$work/hourgate-$version
+# The release's version is the Debian build's upstream version.
+unpack_source_release "$build" "$source"
 mkdir "$work/tmp"
 
 # What a failed build or suite said: the failed tests' own output.
@@ -48,7 +42,8 @@ failures() {
 }
 
 # Runs a command as the builder, in the background of no terminal, with
-# its output in $work/log.
+# its output in $work/log. HOURGATE_OUTER_SUITE tells the release's own
+# suite that this one runs the tests it would repeat (cmake/tests.cmake).
 builder=()
 if [ "$(id -u)" = 0 ]; then
   chown -R nobody:"$(id -gn nobody)" "$work"
@@ -63,7 +58,7 @@ fi
 as_builder() {
   (cd "$1" && shift &&
    setsid "${builder[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
-     TMPDIR="$work/tmp" "$@" </dev/null >>"$work/log" 2>&1)
+     TMPDIR="$work/tmp" HOURGATE_OUTER_SUITE="$build" "$@" </dev/null >>"$work/log" 2>&1)
 }
 # The same, with the output on stdout.
 from_builder() {
@@ -79,7 +74,7 @@ debhelper)
     "  * Built from the source release by the project's test suite." "" \
     " -- HOURGATE maintainers <maintainers@hourgate.invalid>  $(date -u -R -d "@$commit_time")" \
     > "$tree/debian/changelog"
-  cp "$build/hourgate-$version.tar.gz" "$work/hourgate_$version.orig.tar.gz"
+  cp "$tarball" "$work/hourgate_$version.orig.tar.gz"
   [ "$(id -u)" = 0 ] && chown -R nobody:"$(id -gn nobody)" "$work"
   # -d: the build needs no check of the packages installed here, whose
   # names are Debian's; what the build lacks, it says.

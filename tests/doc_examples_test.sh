@@ -271,38 +271,50 @@ EOF
 cat > "$wait_bin/sleep" <<EOF
 #!/bin/sh
 echo slept >> "$work/sleeps"
-[ "\${STEP:-1}" = 0 ] && exit 0
-minute=\$(( \$(cat "$work/minute") + \${STEP:-1} ))
+minute=\$(( \$(cat "$work/minute") + 1 ))
 echo "\$minute" > "$work/minute"
 offset=\$(( ((\$(date -u +%s) % 86400 - minute % 1440 * 60) % 86400 + 86400) % 86400 ))
 printf 'HGT+%02d:%02d:%02d' \$((offset / 3600)) \$((offset / 60 % 60)) \$((offset % 60)) > "$work/tz"
 EOF
 chmod +x "$wait_bin/hourgate" "$wait_bin/sleep"
-# wait_from HH MM STEP: runs the wait recipe from hh:mm, each sleep a
-# minute on by STEP.
+# wait_from SHELL FILE HH MM: runs the wait recipe from hh:mm, each sleep
+# a minute on.
 wait_from() {
   local shell=$1 file=$2
   echo $((10#$3 * 60 + 10#$4)) > "$work/minute"
   tz_at "$3" "$4" > "$work/tz"
   : > "$work/sleeps"
-  got=$(STEP=$5 PATH=$wait_bin:/usr/bin:/bin "$shell" -e "$file" 2>"$work/err")
+  got=$(PATH=$wait_bin:/usr/bin:/bin "$shell" -e "$file" 2>"$work/err")
   status=$?
   err=$(cat "$work/err")
   sleeps=$(wc -l < "$work/sleeps")
 }
+# The bound: a clock that never reaches the window, for 720 tries. It
+# stays put, so the program itself is on the PATH, its zone in the
+# environment, and the sleep only counts: a try starts the program and
+# one shell, where the moving clock's starts two shells and a cat.
+bound_bin=$work/bound-bin
+mkdir -p "$bound_bin"
+ln -s "$bin/hourgate" "$bound_bin/hourgate"
+printf '#!/bin/sh\necho slept >> "%s"\n' "$work/sleeps" > "$bound_bin/sleep"
+chmod +x "$bound_bin/sleep"
 for shell in "${shells[@]}"; do
-  wait_from "$shell" "$manual/wait.sh" 21 57 1
+  wait_from "$shell" "$manual/wait.sh" 21 57
   [ "$status" = 0 ] && [ "$got" = "the window is open" ] && [ "$sleeps" = 3 ] && pass ||
     fail "wait recipe from 21:57 under $shell: status $status, '$got', $sleeps sleeps, '$err'"
-  wait_from "$shell" "$manual/wait.sh" 22 30 1
+  wait_from "$shell" "$manual/wait.sh" 22 30
   [ "$status" = 0 ] && [ "$sleeps" = 0 ] && pass || fail "wait recipe inside the window slept $sleeps"
-  # The bound: a clock that never reaches the window.
-  wait_from "$shell" "$manual/wait.sh" 10 00 0
+  # The bound: 720 tries, 719 sleeps, then the loop gives up.
+  : > "$work/sleeps"
+  got=$(TZ=$(tz_at 10 00) PATH=$bound_bin:/usr/bin:/bin "$shell" -e "$manual/wait.sh" 2>"$work/err")
+  status=$?
+  err=$(cat "$work/err")
+  sleeps=$(wc -l < "$work/sleeps")
   [ "$status" = 1 ] && [ -z "$got" ] && [ "$err" = "the window did not open" ] && [ "$sleeps" = 719 ] &&
     pass || fail "wait recipe never inside under $shell: status $status, $sleeps sleeps, '$err'"
   # A mistyped time stops the loop at once, with the error.
   sed 's/22:00 23:59/22:00 2359/' "$manual/wait.sh" > "$work/mistyped-wait.sh"
-  wait_from "$shell" "$work/mistyped-wait.sh" 10 00 1
+  wait_from "$shell" "$work/mistyped-wait.sh" 10 00
   [ "$status" = 2 ] && [ "$sleeps" = 0 ] &&
     grep -q '^hourgate: ERROR!!!  Invalid time range entered = 22:00 2359' <<<"$err" && pass ||
     fail "wait recipe mistyped under $shell: status $status, $sleeps sleeps, '$err'"

@@ -67,6 +67,26 @@ skip_without_release_history() {
   fi
 }
 
+# unpack_source_release BUILD_DIR SOURCE_DIR: the start of each test that
+# builds the source release the test source_tarball made in BUILD_DIR.
+# Skips the test without the project's history; sets version to the
+# release's (the name dist gave it, cmake/dist.cmake: VERSION for the
+# release's commit, VERSION+N.gHASH for any other), tarball, work (a new
+# folder) and tree, the release unpacked in work. A release that is
+# missing or does not unpack fails the test at once.
+unpack_source_release() {
+  local name
+  skip_without_release_history "$2"
+  name=$(cat "$1/source-release-name" 2>/dev/null) ||
+    { echo "FAIL: no $1/source-release-name (the test source_tarball makes it)"; exit 1; }
+  version=${name#hourgate-}
+  tarball=$1/hourgate-$version.tar.gz
+  work_folder work
+  tree=$work/hourgate-$version
+  tar xzf "$tarball" -C "$work" ||
+    { echo "FAIL: $tarball does not unpack (the test source_tarball makes it)"; exit 1; }
+}
+
 # undefined_in NM LIBRARY: sets undefined to the names the library calls
 # but does not define, one a line. A library that lists none (nm could not
 # read it) fails the test at once.
