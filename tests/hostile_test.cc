@@ -170,6 +170,40 @@ TEST(Hostile, EndingSignalsEndARunBlockedOnAStalledTerminal) {
   }
 }
 
+std::vector<int> EndingSignals() {
+  std::vector<int> all = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+                          SIGALRM, SIGPROF, SIGVTALRM, SIGIO,   SIGXCPU, SIGRTMIN + 2};
+#ifdef SIGPWR
+  all.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  all.push_back(SIGSTKFLT);
+#endif
+  // qemu-user keeps the last real-time signal for itself: a guest can
+  // neither send nor take it.
+  if (*kNoRealStop == '\0') all.push_back(SIGRTMAX);
+  return all;
+}
+
+// With no signal allowed to wait in a queue (ulimit -i 0), every ending
+// signal still ends a run blocked on a stalled terminal, by that signal:
+// sent from outside by kill, which the limit lets through, it comes to
+// the handler, whose own sending of it again the limit must not refuse.
+TEST(Hostile, EndingSignalsEndTheRunWithNoPendingSignalAllowed) {
+  SKIP_WITHOUT_A_TERMINAL();
+  for (const int s : EndingSignals()) {
+    TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv,
+                    {.limits = {{RLIMIT_SIGPENDING, 0}}});
+    ASSERT_TRUE(run.WaitUntilBlocked()) << s;
+    ASSERT_TRUE(run.StallOutput()) << s;
+    ASSERT_EQ(kill(run.pid(), s), 0) << s;
+    const std::optional<int> status = run.WaitForEnd(20000);
+    ASSERT_TRUE(status.has_value()) << "still running after signal " << s;
+    ASSERT_TRUE(WIFSIGNALED(*status)) << s << ": status " << *status;
+    EXPECT_EQ(WTERMSIG(*status), s);
+  }
+}
+
 // Ctrl-Z: the colours go back before the stop, and the run's colour comes
 // again when it continues.
 TEST(Hostile, StopPutsTheColoursBackAndContinuingSetsThemAgain) {
@@ -227,21 +261,6 @@ int EndWithRoomOnTheTerminal(TerminalRun& run, int s, std::string& out) {
   EXPECT_EQ(kill(run.pid(), s), 0) << s << ": " << strerror(errno);
   EXPECT_EQ(kill(run.pid(), SIGCONT), 0) << s << ": " << strerror(errno);
   return run.DrainToEnd(out);
-}
-
-std::vector<int> EndingSignals() {
-  std::vector<int> all = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
-                          SIGALRM, SIGPROF, SIGVTALRM, SIGIO,   SIGXCPU, SIGRTMIN + 2};
-#ifdef SIGPWR
-  all.push_back(SIGPWR);
-#endif
-#ifdef SIGSTKFLT
-  all.push_back(SIGSTKFLT);
-#endif
-  // qemu-user keeps the last real-time signal for itself: a guest can
-  // neither send nor take it.
-  if (*kNoRealStop == '\0') all.push_back(SIGRTMAX);
-  return all;
 }
 
 // Every signal whose default ends a process, not only the four usual ones,
@@ -311,6 +330,27 @@ TEST(Hostile, SignalsTheCallerBlocksStayBlocked) {
   }
   for (const int s : blocked) ASSERT_EQ(kill(run.pid(), s), 0) << s;
   std::string out;
+  const int status = run.DrainToEnd(out);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(out.ends_with(kReset));
+  EXPECT_EQ(std::count(out.begin(), out.end(), 'K'), kLongToken.size()) << "the output was cut";
+}
+
+// Signals that the caller blocked and that wait, pending, the C library's
+// own among them (32 and 33 under glibc, 33 and 34 under musl), stay
+// blocked through Ctrl-Z and fg: the run ends on its own, with its code.
+TEST(Hostile, BlockedPendingSignalsStayBlockedThroughAStop) {
+  if (*kNoRealStop != '\0') GTEST_SKIP() << kNoRealStop;
+  SKIP_WITHOUT_A_TERMINAL();
+  const std::vector<int> blocked = {32, 33, 34, 40};
+  TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv, {.blocked_signals = blocked});
+  ASSERT_TRUE(run.WaitUntilBlocked());
+  for (const int s : blocked) ASSERT_EQ(kill(run.pid(), s), 0) << s;
+  ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
+  std::string out = run.DrainUntilStopped();
+  ASSERT_TRUE(run.Stopped());
+  ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
   const int status = run.DrainToEnd(out);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -72,8 +72,9 @@ bool WriteWouldStop() {
   return sigismember(&blocked, SIGTTOU) != 1;
 }
 
-void WriteToTerminal(const char* bytes, size_t size, int wait_ms) {
-  if (!WriteWouldStop()) WriteIfRoom(STDOUT_FILENO, bytes, size, wait_ms);
+// Whether every byte went out.
+bool WriteToTerminal(const char* bytes, size_t size, int wait_ms) {
+  return !WriteWouldStop() && WriteIfRoom(STDOUT_FILENO, bytes, size, wait_ms);
 }
 
 void PutColoursBack(int wait_ms) {
@@ -88,26 +89,42 @@ void Install(int signal_number, void (*handler)(int)) {
   g_sys.sigaction(signal_number, &action, nullptr);
 }
 
-void SetDefault(int signal_number) {
+bool SetAction(int signal_number, void (*handler)(int)) {
   struct sigaction action{};
-  action.sa_handler = SIG_DFL;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  g_sys.sigaction(signal_number, &action, nullptr);
+  return g_sys.sigaction(signal_number, &action, nullptr) == 0;
 }
 
-// Delivers the signal again with its default action, at once.
-void RaiseDefault(int signal_number) {
-  SetDefault(signal_number);
-  sigset_t only{};
-  sigemptyset(&only);
-  sigaddset(&only, signal_number);
-  g_sys.sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  g_sys.raise(signal_number);
+bool SetDefault(int signal_number) { return SetAction(signal_number, SIG_DFL); }
+
+// Sends the signal to this process: by kill first, which a limit on
+// pending signals (ulimit -i) never refuses and which needs no thread id,
+// where the C library's raise queues a real-time signal to the thread,
+// which the limit can refuse; by raise where kill itself is refused.
+bool SendToSelf(int signal_number) {
+  return g_sys.kill(g_sys.getpid(), signal_number) == 0 || g_sys.raise(signal_number) == 0;
+}
+
+// Ends the process by the signal's default action, at once. Where it
+// cannot be sent again (both ways refused, or its default cannot be set,
+// when it would only come back to its handler), the process ends with the
+// code that a shell reports for that signal, 128 and its number: an
+// ending signal never falls through to a verdict.
+void EndByDefault(int signal_number) {
+  if (SetDefault(signal_number)) {
+    sigset_t only{};
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    g_sys.sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    SendToSelf(signal_number);
+  }
+  g_sys.exit(128 + signal_number);
 }
 
 void EndBySignal(int signal_number) {
   PutColoursBack(0);
-  RaiseDefault(signal_number);
+  EndByDefault(signal_number);
 }
 
 // Whether an ending signal waits, blocked while a handler runs: it is
@@ -130,22 +147,29 @@ void StopBySignal(int);
 // handler can run inside this one, and an ending signal that comes
 // meanwhile ends the run at once by its default (the colours are back
 // already). The ending signals are unblocked first, so that one still
-// pending ends the run before it stops; SIGTSTP is raised while blocked
+// pending ends the run before it stops; SIGTSTP is sent while blocked
 // and then unblocked, so that a second Ctrl-Z already pending merges
-// with it into one stop.
+// with it into one stop. The mask is read and put back whole, so that
+// what the caller blocked of the C library's own signals stays blocked.
+// Where a step before the stop is refused the run goes on unstopped, and
+// a stop left pending is dropped: it would come back to this handler as
+// it returns, again and again.
 void StopAsTheDefaultWould() {
-  SetDefault(SIGTSTP);
+  if (!SetDefault(SIGTSTP)) return;
   for (int s = 1; s < NSIG; ++s) {
     if (IsGuarded(s)) SetDefault(s);
   }
   sigset_t handler_mask;
-  g_sys.sigprocmask(SIG_UNBLOCK, &g_guarded, &handler_mask);
-  g_sys.raise(SIGTSTP);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  g_sys.sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // returns once continued
-  g_sys.sigprocmask(SIG_SETMASK, &handler_mask, nullptr);
+  if (g_sys.whole_sigprocmask(SIG_UNBLOCK, &g_guarded, &handler_mask) == 0) {
+    if (SendToSelf(SIGTSTP)) {
+      sigset_t stop;
+      sigemptyset(&stop);
+      sigaddset(&stop, SIGTSTP);
+      // Returns once continued.
+      if (g_sys.whole_sigprocmask(SIG_UNBLOCK, &stop, nullptr) != 0) SetAction(SIGTSTP, SIG_IGN);
+    }
+    g_sys.whole_sigprocmask(SIG_SETMASK, &handler_mask, nullptr);
+  }
   for (int s = 1; s < NSIG; ++s) {
     if (IsGuarded(s)) Install(s, EndBySignal);
   }
@@ -194,9 +218,9 @@ void GuardTerminalColours() {
   // leaves out the signals it keeps for itself.
   sigset_t inherited;
   sigemptyset(&inherited);
-  const bool mask_read = g_sys.kernel_sigprocmask(SIG_BLOCK, nullptr, &inherited) == 0;
-  sigset_t blocked;
-  g_sys.sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  const bool mask_read = g_sys.whole_sigprocmask(SIG_BLOCK, nullptr, &inherited) == 0;
+  sigset_t blocked = inherited;
+  if (!mask_read) g_sys.sigprocmask(SIG_BLOCK, nullptr, &blocked);
   auto guard_if_default = [&blocked](int s) {
     if (sigismember(&blocked, s) != 1 && InheritedDefault(s)) sigaddset(&g_guarded, s);
   };
@@ -207,10 +231,10 @@ void GuardTerminalColours() {
     if (IsGuarded(s)) Install(s, EndBySignal);
   }
   if (InheritedDefault(SIGTSTP)) Install(SIGTSTP, StopBySignal);
-  // musl's first sigaction that installs a handler unblocks 32 to 34, its
+  // musl's first sigaction that installs a handler unblocks 33 and 34, its
   // own: what the caller blocked stays blocked, as under glibc. A
   // single-threaded run never needs them.
-  if (mask_read) g_sys.kernel_sigprocmask(SIG_SETMASK, &inherited, nullptr);
+  if (mask_read) g_sys.whole_sigprocmask(SIG_SETMASK, &inherited, nullptr);
 }
 
 void NoteTerminalColour(int attribute) {

@@ -1,9 +1,9 @@
 // The signal handlers, run in-process against a fake kernel made of the
 // system-call table: dispositions, the mask and the pending set are the
-// fake's own, raise only records, and a test makes a signal arrive at one
-// exact step (before the stop handler runs, during its wait on a stalled
-// terminal, as the reset goes out, while stopped). Nothing is delivered
-// for real and nothing waits.
+// fake's own, a signal sent (kill, raise) is taken by the fake, and a test
+// makes a signal arrive at one exact step (before the stop handler runs,
+// during its wait on a stalled terminal, as the reset goes out, while
+// stopped). Nothing is delivered for real and nothing waits.
 #include "platform/posix/signals-posix.h"
 
 #include <errno.h>
@@ -58,6 +58,18 @@ struct FakeKernel {
   // musl's does with those it keeps for itself.
   std::vector<int> first_handler_unblocks;
   bool handler_installed = false;
+  // Signals that the C library's sigprocmask keeps for itself: it never
+  // blocks them (glibc) and leaves them out of the mask it reports (musl).
+  std::vector<int> library_own;
+  // Refusals: of kill, of raise, of setting a signal's default action,
+  // and of every call of the whole mask from the one numbered
+  // whole_mask_fails_from on (counted from 1 from the run's start).
+  int kill_error = 0;
+  int raise_error = 0;
+  bool default_refused = false;
+  int whole_mask_calls = 0;
+  int whole_mask_fails_from = 0;
+  std::vector<std::string> sent;  // "kill N", "raise N": the signals sent to itself
 };
 FakeKernel kernel;
 
@@ -93,13 +105,20 @@ void TakePending() {
 }
 
 int FakeSigaction(int s, const struct sigaction* action, struct sigaction* old) {
-  if (s <= 0 || s >= NSIG || s == SIGKILL || s == SIGSTOP) {
+  if (s <= 0 || s >= NSIG || s == SIGKILL || s == SIGSTOP ||
+      (action != nullptr &&
+       std::count(kernel.library_own.begin(), kernel.library_own.end(), s) != 0)) {
     errno = EINVAL;
     return -1;
   }
   if (old != nullptr) *old = kernel.actions[s];
   if (action != nullptr) {
+    if (action->sa_handler == SIG_DFL && kernel.default_refused) {
+      errno = EPERM;
+      return -1;
+    }
     kernel.actions[s] = *action;
+    if (action->sa_handler == SIG_IGN) sigdelset(&kernel.pending, s);
     if (action->sa_handler != SIG_DFL && action->sa_handler != SIG_IGN &&
         !kernel.handler_installed) {
       kernel.handler_installed = true;
@@ -133,15 +152,68 @@ int FakeSigprocmask(int how, const sigset_t* set, sigset_t* old) {
   return 0;
 }
 
+int FakeWholeSigprocmask(int how, const sigset_t* set, sigset_t* old) {
+  if (kernel.whole_mask_fails_from > 0 &&
+      ++kernel.whole_mask_calls >= kernel.whole_mask_fails_from) {
+    errno = EINVAL;
+    return -1;
+  }
+  return FakeSigprocmask(how, set, old);
+}
+
+int FakeLibrarySigprocmask(int how, const sigset_t* set, sigset_t* old) {
+  sigset_t filtered;
+  if (set != nullptr) {
+    filtered = *set;
+    if (how != SIG_UNBLOCK) {
+      for (const int own : kernel.library_own) sigdelset(&filtered, own);
+    }
+  }
+  const int result = FakeSigprocmask(how, set != nullptr ? &filtered : nullptr, old);
+  if (old != nullptr) {
+    for (const int own : kernel.library_own) sigdelset(old, own);
+  }
+  return result;
+}
+
 int FakeSigpending(sigset_t* set) {
   *set = kernel.pending;
   return 0;
 }
 
 int FakeRaise(int s) {
+  if (kernel.raise_error != 0) {
+    errno = kernel.raise_error;
+    return -1;
+  }
+  kernel.sent.push_back("raise " + std::to_string(s));
   sigaddset(&kernel.pending, s);
   TakePending();
   return 0;
+}
+
+constexpr pid_t kPid = 4242;
+pid_t FakeGetpid() { return kPid; }
+
+int FakeKill(pid_t pid, int s) {
+  if (pid != kPid) {
+    errno = ESRCH;
+    return -1;
+  }
+  if (kernel.kill_error != 0) {
+    errno = kernel.kill_error;
+    return -1;
+  }
+  kernel.sent.push_back("kill " + std::to_string(s));
+  sigaddset(&kernel.pending, s);
+  TakePending();
+  return 0;
+}
+
+void FakeExit(int code) {
+  if (kernel.ended) return;  // gone already
+  kernel.events.push_back("exit " + std::to_string(code));
+  kernel.ended = true;
 }
 
 ssize_t FakeWrite(int fd, const void* bytes, size_t size) {
@@ -172,6 +244,24 @@ pid_t FakeGetpgrp() { return 100; }
 
 bool Blocked(const sigset_t& mask, int s) { return sigismember(&mask, s) == 1; }
 
+// Runs the handler of s as the kernel would: with its mask and s itself
+// blocked, the mask as it was once it returns, and then whatever became
+// pending and is no longer blocked.
+void RunHandler(int s) {
+  const struct sigaction action = kernel.actions[s];
+  if (action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN) {
+    ADD_FAILURE() << "no handler for " << s;
+    return;
+  }
+  const sigset_t before = kernel.mask;
+  for (int i = 1; i < NSIG; ++i) {
+    if (i == s || sigismember(&action.sa_mask, i)) sigaddset(&kernel.mask, i);
+  }
+  action.sa_handler(s);
+  kernel.mask = before;
+  TakePending();
+}
+
 std::vector<int> EndingSignals() {
   std::vector<int> all = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1,
                           SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM, SIGIO, SIGXCPU};
@@ -190,10 +280,13 @@ class SignalsTest : public ::testing::Test {
   SignalsTest() {
     ResetKernel();
     g_sys.sigaction = FakeSigaction;
-    g_sys.sigprocmask = FakeSigprocmask;
-    g_sys.kernel_sigprocmask = FakeSigprocmask;
+    g_sys.sigprocmask = FakeLibrarySigprocmask;
+    g_sys.whole_sigprocmask = FakeWholeSigprocmask;
     g_sys.sigpending = FakeSigpending;
+    g_sys.kill = FakeKill;
+    g_sys.getpid = FakeGetpid;
     g_sys.raise = FakeRaise;
+    g_sys.exit = FakeExit;
     g_sys.write = FakeWrite;
     g_sys.poll = FakePoll;
     g_sys.nanosleep = FakeNanosleep;
@@ -279,8 +372,8 @@ TEST_F(SignalsTest, EveryEndingSignalTakesTheEndingPath) {
 
 // What the caller ignored or blocked is left alone: the disposition, and
 // the mask afterwards, also where the C library's first sigaction
-// unblocks signals of its own (as musl's does with 32 to 34; here two the
-// test's own C library lets it block).
+// unblocks signals of its own (as musl's does with 33 and 34; here two
+// the test's own C library lets it block).
 TEST_F(SignalsTest, SignalsTheCallerIgnoresOrBlocksAreLeftAlone) {
   for (const int ignored : {SIGHUP, SIGUSR2, SIGTERM}) {
     for (const int blocked : {SIGUSR2, SIGHUP, SIGRTMIN}) {
@@ -497,6 +590,128 @@ TEST_F(SignalsTest, AfterTheResetHandlersWriteNothing) {
   NoteTerminalColour(kBrightWhiteAttribute);
   Deliver(SIGTERM);
   EXPECT_EQ(kernel.terminal, kReset);
+}
+
+
+// The ending signal is sent again by kill, which a limit on pending
+// signals (ulimit -i 0) never refuses, where raise queues a real-time
+// signal that the limit refuses (EAGAIN); by raise where kill is refused;
+// and where neither can send it, or its default cannot be set, the run
+// ends with 128 and its number, as a shell reports it: never with a
+// verdict.
+TEST_F(SignalsTest, EndingSignalEndsTheRunWhicheverWayOfSendingItIsRefused) {
+  struct Case {
+    const char* what;
+    int kill_error;
+    int raise_error;
+    bool default_refused;
+    const char* sent;  // how it went again, if it did
+  };
+  const Case cases[] = {
+      {"the limit refuses raise", 0, EAGAIN, false, "kill"},
+      {"kill refused", EPERM, 0, false, "raise"},
+      {"kill refused, the limit refuses raise", EPERM, EAGAIN, false, nullptr},
+      {"both refused otherwise", EINVAL, ESRCH, false, nullptr},
+      {"its default cannot be set", 0, 0, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const int s : {SIGTERM, SIGINT, SIGRTMIN + 6, SIGRTMAX}) {
+      const std::string what = std::string(c.what) + ", signal " + std::to_string(s);
+      ResetKernel();
+      Start();
+      kernel.kill_error = c.kill_error;
+      kernel.raise_error = c.raise_error;
+      kernel.default_refused = c.default_refused;
+      Deliver(s);
+      ASSERT_TRUE(kernel.ended) << what << ": the run went on to its verdict";
+      EXPECT_EQ(kernel.terminal, kReset) << what;
+      if (c.sent != nullptr) {
+        EXPECT_EQ(kernel.sent, (std::vector<std::string>{c.sent + (" " + std::to_string(s))}))
+            << what;
+        EXPECT_EQ(kernel.events.back(), "end " + std::to_string(s)) << what;
+      } else {
+        EXPECT_TRUE(kernel.sent.empty()) << what;
+        EXPECT_EQ(kernel.events.back(), "exit " + std::to_string(128 + s)) << what;
+      }
+    }
+  }
+}
+
+// Ctrl-Z's stop is sent the same way: by raise where kill is refused. Where
+// both are, or SIGTSTP's default cannot be set (the stop would come back
+// to this handler), the run goes on, its colour set again once, and no
+// stop is left pending to come back to the handler.
+TEST_F(SignalsTest, StopIsSentByRaiseWhereKillIsRefusedAndSkippedWhereBothAre) {
+  Start();
+  kernel.kill_error = EPERM;
+  Deliver(SIGTSTP);
+  EXPECT_EQ(kernel.events,
+            (std::vector<std::string>{"write " + kReset, "stop", "write " + kBrightWhite}));
+  EXPECT_EQ(kernel.sent, (std::vector<std::string>{"raise " + std::to_string(SIGTSTP)}));
+
+  ResetKernel();
+  Start();
+  kernel.kill_error = EPERM;
+  kernel.raise_error = EPERM;
+  Deliver(SIGTSTP);
+  EXPECT_EQ(kernel.events, (std::vector<std::string>{"write " + kReset, "write " + kBrightWhite}));
+  EXPECT_FALSE(Blocked(kernel.pending, SIGTSTP));
+  ExpectHandlersAsInstalled();
+
+  ResetKernel();
+  Start();
+  kernel.default_refused = true;
+  Deliver(SIGTSTP);
+  EXPECT_EQ(kernel.events, (std::vector<std::string>{"write " + kReset, "write " + kBrightWhite}));
+  EXPECT_TRUE(kernel.sent.empty());
+  ExpectHandlersAsInstalled();
+}
+
+// The mask is read and put back whole around the stop: signals of the C
+// library's own that the caller blocked (its sigprocmask leaves them out
+// of the mask it reports, and never blocks them) stay blocked through
+// Ctrl-Z and fg, and one pending is not taken. Stand-ins here, since the
+// test's own C library lets no program name its own.
+TEST_F(SignalsTest, StopKeepsTheCallersBlockOfTheCLibrarysOwnSignals) {
+  const std::vector<int> own = {SIGRTMIN + 1, SIGRTMIN + 2, SIGRTMIN + 3};
+  kernel.library_own = own;
+  kernel.first_handler_unblocks = own;
+  for (const int s : own) {
+    sigaddset(&kernel.mask, s);
+    sigaddset(&kernel.pending, s);
+  }
+  Start();
+  Deliver(SIGTSTP);
+  EXPECT_EQ(kernel.events,
+            (std::vector<std::string>{"write " + kReset, "stop", "write " + kBrightWhite}));
+  ASSERT_EQ(kernel.deliveries.size(), 1u);
+  for (const int s : own) {
+    EXPECT_TRUE(Blocked(kernel.deliveries[0].mask, s)) << s << " unblocked at the stop";
+    EXPECT_TRUE(Blocked(kernel.mask, s)) << s << " unblocked after fg";
+    EXPECT_TRUE(Blocked(kernel.pending, s)) << s << " was taken";
+  }
+}
+
+// A mask call that keeps failing on Ctrl-Z: the run is stopped or not,
+// but the handler runs once, writes the reset and the colour once, and
+// leaves no stop pending that would bring it back as it returns.
+TEST_F(SignalsTest, FailingMaskOnCtrlZNeverBringsTheStopBack) {
+  struct Case {
+    int fails_from;  // the stop's mask calls, in turn: the ending signals, SIGTSTP, the restore
+    bool stops;
+  };
+  for (const Case c : {Case{1, false}, Case{2, false}, Case{3, true}}) {
+    ResetKernel();
+    Start();
+    kernel.whole_mask_calls = 0;
+    kernel.whole_mask_fails_from = c.fails_from;
+    RunHandler(SIGTSTP);
+    std::vector<std::string> expected = {"write " + kReset, "write " + kBrightWhite};
+    if (c.stops) expected.insert(expected.begin() + 1, "stop");
+    EXPECT_EQ(kernel.events, expected) << "failing from call " << c.fails_from;
+    EXPECT_FALSE(Blocked(kernel.pending, SIGTSTP)) << c.fails_from;
+    ExpectHandlersAsInstalled();
+  }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using IoctlRequest = decltype(RequestTypeOf(&::ioctl));
 
 // The kernel's mask holds _NSIG - 1 signals, in a set of _NSIG / 8 bytes
 // (8, or 16 on MIPS), at the start of the C library's larger sigset_t.
-int KernelSigprocmask(int how, const sigset_t* set, sigset_t* old_set) {
+int WholeSigprocmask(int how, const sigset_t* set, sigset_t* old_set) {
 #ifdef SYS_rt_sigprocmask
   return static_cast<int>(::syscall(SYS_rt_sigprocmask, how, set, old_set, _NSIG / 8));
 #else
@@ -54,9 +54,12 @@ constinit SystemCalls g_sys = {
     .getpgrp = &::getpgrp,
     .sigaction = &::sigaction,
     .sigprocmask = &::sigprocmask,
-    .kernel_sigprocmask = &KernelSigprocmask,
+    .whole_sigprocmask = &WholeSigprocmask,
     .sigpending = &::sigpending,
+    .kill = &::kill,
+    .getpid = &::getpid,
     .raise = &::raise,
+    .exit = &::_exit,
     .clock_gettime = &::clock_gettime,
 };
 

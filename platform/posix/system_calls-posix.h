@@ -54,11 +54,19 @@ struct SystemCalls {
   int (*sigaction)(int signal_number, const struct sigaction* action,
                    struct sigaction* old_action);
   int (*sigprocmask)(int how, const sigset_t* set, sigset_t* old_set);
-  // The same through the system call itself: every signal, also those
-  // that the C library keeps for itself and leaves out of its own.
-  int (*kernel_sigprocmask)(int how, const sigset_t* set, sigset_t* old_set);
+  // The same for the whole mask, the signals that the C library keeps for
+  // itself (and leaves out of its own call) with the rest: the system call
+  // itself where the system has one (Linux); elsewhere the C library's.
+  int (*whole_sigprocmask)(int how, const sigset_t* set, sigset_t* old_set);
   int (*sigpending)(sigset_t* set);
+  // Sending a signal to this process: kill, which a pending-signal limit
+  // never refuses, and raise, the C library's way (a queued signal to the
+  // thread, which that limit can refuse).
+  int (*kill)(pid_t pid, int signal_number);
+  pid_t (*getpid)();
   int (*raise)(int signal_number);
+  // Ending the process with a code, at once.
+  void (*exit)(int code);
   // The clock.
   int (*clock_gettime)(clockid_t clock, timespec* now);
 };
