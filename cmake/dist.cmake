@@ -44,7 +44,11 @@ else()
 endif()
 set(name "hourgate-${release_version}")
 
-execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" -c tar.umask=0022 archive --format=tar.gz
+# The same bytes whatever the maintainer's git configuration: the modes,
+# the compressor (gzip with no name or time, at its default level) and
+# the line ends as committed are set here.
+execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" -c tar.umask=0022
+    "-c" "tar.tar.gz.command=gzip -cn" -c core.autocrlf=false archive --format=tar.gz
     "--prefix=${name}/" -o "${OUT_DIR}/${name}.tar.gz" HEAD
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -41,6 +41,13 @@ got=$(named)
 [ "$got" = "hourgate-$version+1.g$(hash)" ] && pass || fail "one commit after v$version: $got"
 tarball=$work/build/$got.tar.gz
 [ -f "$tarball" ] && pass || { fail "no $tarball"; finish; exit; }
+# The same bytes under a maintainer's git configuration of another
+# compressor and other line ends.
+cp "$tarball" "$work/first.tar.gz"
+printf '[tar "tar.gz"]\n\tcommand = gzip -9\n[core]\n\tautocrlf = true\n' >"$work/gitconfig"
+again=$(GIT_CONFIG_GLOBAL=$work/gitconfig named)
+[ "$again" = "$got" ] && cmp -s "$tarball" "$work/first.tar.gz" && pass ||
+  fail "dist gives other bytes under a git configuration of gzip -9 and autocrlf ($again)"
 prefixes=$(tar tzf "$tarball" | cut -d/ -f1 | sort -u)
 [ "$prefixes" = "$got" ] && pass || fail "the tarball's folder is not $got/: $prefixes"
 
