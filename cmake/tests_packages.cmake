@@ -59,6 +59,10 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dist_name_test.sh ${PROJECT_SOURCE_DIR}
       ${PROJECT_VERSION})
   set_tests_properties(dist_names PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS packaging)
+  # Every program of a dynamic build linked with the same -z options.
+  add_test(NAME programs_link_alike
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/link_flags_test.sh ${PROJECT_SOURCE_DIR}
+      ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
   # The Build-Depends of the packaging notes: the suite's debian/'s, and
   # met for a cross build.
   add_test(NAME build_depends
