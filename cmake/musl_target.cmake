@@ -45,8 +45,11 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=crtend.o
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
   OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
 # The start files before the objects, the libraries and the end files after.
-set(musl_link_options -static -no-pie -nostdlib ${musl_lib}/crt1.o ${musl_lib}/crti.o
-  ${crtbegin})
+# musl's folder is searched first, so that a library the link names by
+# itself (-lm, which CMake adds for the C++ objects) is musl's own, never
+# glibc's from the compiler's folders.
+set(musl_link_options -static -no-pie -nostdlib -L${musl_lib} ${musl_lib}/crt1.o
+  ${musl_lib}/crti.o ${crtbegin})
 set(musl_link_libraries ${musl_lib}/libc.a ${libgcc} ${musl_lib}/libc.a ${crtend}
   ${musl_lib}/crtn.o)
 # What the packages' Built-Using and copyright name (cmake/packaging.cmake).

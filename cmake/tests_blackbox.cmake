@@ -174,4 +174,11 @@ if(HOURGATE_MUSL)
   add_test(NAME linked_with_musl COMMAND bash -c
     "symbols=$(\"$0\" \"$1\") && grep -q ' T __init_libc$' <<<\"$symbols\" && ! grep -Eq ' (_dl_relocate_static_pie|__libc_setup_tls|_IO_stdin_used)$' <<<\"$symbols\""
     ${CMAKE_NM} $<TARGET_FILE:hourgate>)
+  # And nothing of glibc is opened on the way: a library the link names by
+  # itself (-lm) is musl's.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
+    OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  add_test(NAME musl_link_opens_no_glibc
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/musl_link_test.sh ${CMAKE_BINARY_DIR}
+      /usr/lib/${HOURGATE_MUSL_TRIPLE} ${libgcc} hourgate hourgate_clock_fails hourgate_fixed_clock)
 endif()
