@@ -178,7 +178,13 @@ if(HOURGATE_MUSL)
   # itself (-lm) is musl's.
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
     OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
-  add_test(NAME musl_link_opens_no_glibc
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/musl_link_test.sh ${CMAKE_BINARY_DIR}
-      /usr/lib/${HOURGATE_MUSL_TRIPLE} ${libgcc} hourgate hourgate_clock_fails hourgate_fixed_clock)
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    add_test(NAME musl_link_opens_no_glibc
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/musl_link_test.sh ${CMAKE_BINARY_DIR}
+        /usr/lib/${HOURGATE_MUSL_TRIPLE} ${libgcc} hourgate hourgate_clock_fails hourgate_fixed_clock)
+  else()
+    add_test(NAME musl_link_opens_no_glibc COMMAND sh -c
+      "echo 'SKIP: the link lines are read from the Makefiles generator link.txt files'; exit 77")
+  endif()
+  set_tests_properties(musl_link_opens_no_glibc PROPERTIES SKIP_RETURN_CODE 77)
 endif()
