@@ -61,13 +61,19 @@ bool ReadName(Cursor& c) {
   return quoted ? long_enough && c.Take('>') : long_enough;
 }
 
-bool ReadNumber(Cursor& c, int most_digits, int64_t& value) {
+// Past the range of every field: a value this large stays this large.
+constexpr int64_t kPastEveryField = 1000;
+
+// A number of one or more digits, in every field alike: leading zeros
+// count for nothing ("0005" is 5), and the field's range alone limits it.
+bool ReadNumber(Cursor& c, int64_t& value) {
   value = 0;
-  int digits = 0;
-  for (; digits < most_digits && IsDigit(c.Peek()); ++digits, ++c.at) {
+  const char* const first = c.at;
+  for (; IsDigit(c.Peek()); ++c.at) {
     value = value * 10 + (*c.at - '0');
+    if (value > kPastEveryField) value = kPastEveryField;
   }
-  return digits > 0;
+  return c.at != first;
 }
 
 // [+|-]hh[:mm[:ss]] with the hours at most most_hours; in seconds.
@@ -75,10 +81,10 @@ bool ReadClock(Cursor& c, int64_t most_hours, int64_t& seconds) {
   const bool negative = c.Take('-');
   if (!negative) c.Take('+');
   int64_t hours = 0, minutes = 0, secs = 0;
-  if (!ReadNumber(c, 3, hours) || hours > most_hours) return false;
+  if (!ReadNumber(c, hours) || hours > most_hours) return false;
   if (c.Take(':')) {
-    if (!ReadNumber(c, 2, minutes) || minutes > 59) return false;
-    if (c.Take(':') && (!ReadNumber(c, 2, secs) || secs > 59)) return false;
+    if (!ReadNumber(c, minutes) || minutes > 59) return false;
+    if (c.Take(':') && (!ReadNumber(c, secs) || secs > 59)) return false;
   }
   seconds = hours * 3600 + minutes * 60 + secs;
   if (negative) seconds = -seconds;
@@ -97,15 +103,15 @@ struct ChangeDate {
 bool ReadDate(Cursor& c, ChangeDate& date) {
   if (c.Take('J')) {
     date.kind = 'J';
-    if (!ReadNumber(c, 3, date.day) || date.day < 1 || date.day > 365) return false;
+    if (!ReadNumber(c, date.day) || date.day < 1 || date.day > 365) return false;
   } else if (IsDigit(c.Peek())) {
     date.kind = 'n';
-    if (!ReadNumber(c, 3, date.day) || date.day > 365) return false;
+    if (!ReadNumber(c, date.day) || date.day > 365) return false;
   } else if (c.Take('M')) {
     date.kind = 'M';
-    if (!ReadNumber(c, 2, date.month) || date.month < 1 || date.month > 12 || !c.Take('.') ||
-        !ReadNumber(c, 1, date.week) || date.week < 1 || date.week > 5 || !c.Take('.') ||
-        !ReadNumber(c, 1, date.day) || date.day > 6) {
+    if (!ReadNumber(c, date.month) || date.month < 1 || date.month > 12 || !c.Take('.') ||
+        !ReadNumber(c, date.week) || date.week < 1 || date.week > 5 || !c.Take('.') ||
+        !ReadNumber(c, date.day) || date.day > 6) {
       return false;
     }
   } else {

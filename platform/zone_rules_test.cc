@@ -339,7 +339,7 @@ TEST(WallClockByZoneFile, ReadsFilesOfAnySize) {
 
 // The grammar's limits, each side of each: a name of three letters, an
 // offset of 24 hours, Jn from 1 to 365, n from 0 to 365, weeks 1 to 5,
-// weekdays 0 to 6 (one digit), minutes and seconds to 59, times of day
+// weekdays 0 to 6, minutes and seconds to 59, times of day
 // to 167 hours. A name followed by the start of an offset is a rule from
 // there on: an offset out of range or cut short is a malformed rule.
 TEST(WallClockByRule, TellsARuleFromNoRuleAndFromAMalformedOne) {
@@ -399,9 +399,7 @@ TEST(WallClockByRule, TellsARuleFromNoRuleAndFromAMalformedOne) {
       {"EST5EDT,M3.0.0,M11.1.0", RuleRead::kMalformed},  // week 0
       {"EST5EDT,M3.6.0,M11.1.0", RuleRead::kMalformed},
       {"EST5EDT,M3.2.7,M11.1.0", RuleRead::kMalformed},
-      {"EST5EDT,M3.2.06,M11.1.0", RuleRead::kMalformed},  // a two-digit weekday
       {"EST5EDT,M3.2.10,M11.1.0", RuleRead::kMalformed},
-      {"EST5EDT,M3.02.0,M11.1.0", RuleRead::kMalformed},
       {"EST5EDT,J0,J365", RuleRead::kMalformed},
       {"EST5EDT,J1,J366", RuleRead::kMalformed},
       {"EST5EDT,0,366", RuleRead::kMalformed},
@@ -410,6 +408,33 @@ TEST(WallClockByRule, TellsARuleFromNoRuleAndFromAMalformedOne) {
       {"EST5EDT,M3.2.0/1:60,M11.1.0", RuleRead::kMalformed},
       {"EST5EDT,M3.2.0/2:00:60,M11.1.0", RuleRead::kMalformed},
       {"EST5EDT,M3.2.0/,M11.1.0", RuleRead::kMalformed},
+      // Leading zeros, in every field alike: the value alone is judged.
+      {"EST0005", RuleRead::kRead},
+      {"EST-0005", RuleRead::kRead},
+      {"EST5:030", RuleRead::kRead},
+      {"EST5:00:0059", RuleRead::kRead},
+      {"EST5EDT0004", RuleRead::kRead},
+      {"EST5EDT,J0060,J0365", RuleRead::kRead},
+      {"EST5EDT,0059,000", RuleRead::kRead},
+      {"EST5EDT,M003.2.0,M11.1.0", RuleRead::kRead},
+      {"EST5EDT,M03.2.0,M11.1.0", RuleRead::kRead},
+      {"EST5EDT,M3.02.0,M11.1.0", RuleRead::kRead},
+      {"EST5EDT,M3.2.00,M11.1.0", RuleRead::kRead},
+      {"EST5EDT,M3.2.06,M11.1.0", RuleRead::kRead},
+      {"EST5EDT,M3.2.0/0002,M11.1.0/002", RuleRead::kRead},
+      {"EST5EDT,M3.2.0/02:000,M11.1.0/2:00:000", RuleRead::kRead},
+      {"EST5EDT,M3.2.0/0167,M11.1.0/-0167", RuleRead::kRead},
+      {"EST0000000000000000000000005", RuleRead::kRead},
+      {"EST025", RuleRead::kMalformed},  // out of range however written
+      {"EST5:060", RuleRead::kMalformed},
+      {"EST5EDT,J0366,J1", RuleRead::kMalformed},
+      {"EST5EDT,0366,1", RuleRead::kMalformed},
+      {"EST5EDT,M013.2.0,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.06.0,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.2.07,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.2.0/0168,M11.1.0", RuleRead::kMalformed},
+      {"EST5EDT,M3.2.0/2:00:060,M11.1.0", RuleRead::kMalformed},
+      {"EST99999999999999999999999999", RuleRead::kMalformed},
       {"EST5EDT,M3.2.0,M11.1.0x", RuleRead::kMalformed},
       {"EST5EDT,M3.2.0,M11.1.0\n", RuleRead::kMalformed},
   };
