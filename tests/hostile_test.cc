@@ -1022,11 +1022,14 @@ TEST(Hostile, ZoneIsReadUnderATightAddressLimit) {
 // The lowest limits under which the man page (LIMITS) says the static
 // x86-64 binaries still run: each the lowest value (in KB, as ulimit takes it) at
 // which every run gave the verdict, bisected in steps of 4 KB with 20 runs
-// at each step, then held in 200 runs at the value (measured 2026-12-26).
+// at each step, then held in 200 runs at the value (measured 2026-12-26;
+// the stack's again for every form of TZ on 2027-01-04).
 // A zone file's 64 KiB buffer is on the stack; the stack is placed at
 // random, so 4 KB less fails in some runs only. Each run here at its
-// value, ten times, with a zone file and with a rule: a floor that moves
-// (the program or the C library grew) fails here until the man page says it.
+// value, ten times, with every form of TZ: a zone file (UTC is one where
+// tzdata is installed) and what needs none (a rule, TZ empty): a floor that
+// moves (the program or the C library grew) fails here until the man page
+// says it.
 TEST(Hostile, RunsAtTheDocumentedLimitFloors) {
   if (*kNoAddressLimit != '\0') GTEST_SKIP() << kNoAddressLimit;
   const std::string libc = HOURGATE_PROGRAM_LIBC, processor = HOURGATE_PROGRAM_PROCESSOR;
@@ -1046,16 +1049,24 @@ TEST(Hostile, RunsAtTheDocumentedLimitFloors) {
       {"ulimit -s", RLIMIT_STACK, 84, 20},
       {"ulimit -v", RLIMIT_AS, musl ? 188u : 1028u, musl ? 188u : 1028u},
   };
+  if (access("/usr/share/zoneinfo/UTC", R_OK) != 0) {
+    GTEST_SKIP() << "/usr/share/zoneinfo/UTC is not installed (tzdata)";
+  }
+  struct Zone {
+    const char* tz;
+    bool zone_file;
+    int offset_minutes;
+  };
+  const Zone zones[] = {{"TZ=Asia/Tokyo", true, 9 * 60}, {"TZ=UTC", true, 0},
+                        {"TZ=JST-9", false, 9 * 60}, {"TZ=UTC0", false, 0}, {"TZ=", false, 0}};
   for (const Floor& f : floors) {
-    for (const bool zone_file : {true, false}) {
-      const rlim_t kb = zone_file ? f.zone_file_kb : f.rule_kb;
-      const std::string what = libc + ", " + f.ulimit + " " + std::to_string(kb) +
-                               (zone_file ? ", TZ=Asia/Tokyo" : ", TZ=JST-9");
+    for (const Zone& z : zones) {
+      const rlim_t kb = z.zone_file ? f.zone_file_kb : f.rule_kb;
+      const std::string what = libc + ", " + f.ulimit + " " + std::to_string(kb) + ", " + z.tz;
       for (int run = 0; run < 10; ++run) {
-        const RunResult r =
-            RunProgram(kProgram, {.args = WindowAroundUtcNow(9 * 60),
-                                  .env = {zone_file ? "TZ=Asia/Tokyo" : "TZ=JST-9"},
-                                  .limits = {{f.resource, kb << 10}}});
+        const RunResult r = RunProgram(kProgram, {.args = WindowAroundUtcNow(z.offset_minutes),
+                                                  .env = {z.tz},
+                                                  .limits = {{f.resource, kb << 10}}});
         ASSERT_EQ(r.signal, 0) << what << ", run " << run;
         ASSERT_EQ(r.out, "HOURGATE exit code = 1 \r\n") << what << ", run " << run;
         ASSERT_EQ(r.exit_code, 1) << what << ", run " << run;
