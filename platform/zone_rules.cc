@@ -195,7 +195,7 @@ int64_t OffsetByRule(const Rule& rule, int64_t utc) {
     const int64_t start = DayOfChange(y, rule.start) * kDay + rule.start.time - rule.standard;
     const int64_t end = DayOfChange(y, rule.end) * kDay + rule.end.time - rule.daylight;
     const int64_t length = (IsLeapYear(y) ? 366 : 365) * kDay;
-    if (start < end && end - start >= length) continue;
+    if (end - start >= length) continue;  // a year or more of daylight time
     const bool start_is_later = end <= start;
     if ((start_is_later ? start : end) <= utc) return start_is_later ? rule.daylight : rule.standard;
     if ((start_is_later ? end : start) <= utc) return start_is_later ? rule.standard : rule.daylight;
