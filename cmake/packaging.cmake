@@ -37,8 +37,18 @@ if(WIN32)
     list(APPEND zip_licenses "packaging/licenses/${text}|licenses/${text}.txt")
     list(APPEND zip_license_copies "${PROJECT_BINARY_DIR}/licenses/${text}.txt")
   endforeach()
+  # The manual names the zip it comes in and the Windows its program runs
+  # on, and no other.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(HOURGATE_ZIP_SYSTEM win64)
+    set(HOURGATE_ZIP_WINDOWS "64-bit Windows")
+  else()
+    set(HOURGATE_ZIP_SYSTEM win32)
+    set(HOURGATE_ZIP_WINDOWS "32-bit and 64-bit Windows")
+  endif()
+  configure_file(packaging/windows/HOURGATE.TXT hourgate-manual.txt @ONLY)
   hourgate_crlf_copies(hourgate_zip_texts "LICENSE|LICENSE.TXT"
-    "packaging/windows/README.TXT|README.TXT" "packaging/windows/HOURGATE.TXT|hourgate.txt"
+    "packaging/windows/README.TXT|README.TXT" "${PROJECT_BINARY_DIR}/hourgate-manual.txt|hourgate.txt"
     ${zip_licenses})
   install(FILES "${PROJECT_BINARY_DIR}/README.TXT" "${PROJECT_BINARY_DIR}/LICENSE.TXT"
     "${PROJECT_BINARY_DIR}/hourgate.txt" DESTINATION .)
@@ -49,11 +59,7 @@ if(WIN32)
   set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/zip_fixed_times.cmake")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(CPACK_SYSTEM_NAME win64)
-  else()
-    set(CPACK_SYSTEM_NAME win32)
-  endif()
+  set(CPACK_SYSTEM_NAME ${HOURGATE_ZIP_SYSTEM})
   include(CPack)
   return()
 endif()

@@ -117,6 +117,26 @@ for code in $no_verdict_codes; do
     fail "the beside example after a run that ended with $code printed '$got'; $(wine_said "$work/err")"
 done
 
+# A HOURGATE.COM beside hourgate.exe in a folder on the PATH (here the
+# stand-in, a Windows program, under that name, ending with 7): PATHEXT
+# puts .COM first, so a plain "hourgate" runs it, as the texts warn, and
+# "hourgate.exe" runs hourgate.
+folder="$work/on path"
+mkdir -p "$folder"
+cp "$exe" "$folder/hourgate.exe"
+cp "$stand_in" "$folder/HOURGATE.COM"
+placed=
+for name in hourgate hourgate.exe; do
+  WINEPATH=$(windows_path "$folder") STAND_IN_CODE=7 batch_at 12 00 "$elsewhere" "$name" 00:00 23:59 /D
+  if [ "$name" = hourgate ]; then
+    [ "$status" = 7 ] && [ -z "$got" ] && pass ||
+      fail "a plain hourgate beside a HOURGATE.COM on the PATH printed '$got', code $status; $(wine_said "$work/err")"
+  else
+    [ "$status" = 1 ] && [ "$got" = "HOURGATE exit code = 1 " ] && pass ||
+      fail "hourgate.exe beside a HOURGATE.COM on the PATH printed '$got', code $status; $(wine_said "$work/err")"
+  fi
+done
+
 # The scheduled task's batch file: started from another folder, as Task
 # Scheduler starts it; inside, outside, missing and mistyped, with its code.
 for example in "$manual/task.bat"; do
@@ -144,6 +164,18 @@ for example in "$manual/task.bat"; do
     [ "$status" = 2 ] && [ "$got" = "hourgate.exe could not run" ] && pass ||
       fail "the task example after a run that ended with $code printed '$got'; $(wine_said "$work/err")"
   done
+  # A folder whose name holds a "!", with delayed expansion on (an inner
+  # CMD /V:ON, as the registry's DelayedExpansion would have it): the
+  # recipe still finds hourgate.exe beside it, and answers.
+  folder="$work/task! dir"
+  place nightly "$example" "$folder" with
+  for moment in "01:00 inside: the job runs" "12:00 outside: nothing to do"; do
+    batch_at "${moment:0:2}" "${moment:3:2}" "$elsewhere" cmd /V:ON /c \
+      "$(windows_path "$folder/nightly.bat")"
+    [ "$got" = "${moment#* }" ] && [ "$status" = 0 ] && pass ||
+      fail "the task example in a folder with a ! under delayed expansion at ${moment:0:5} printed '$got', code $status; $(wine_said "$work/err")"
+  done
+  folder="$work/task dir"
   # A TEMP that names a missing folder, or none: hourgate never runs, and
   # the task says so (TEMP set by a batch file that then hands over to the
   # recipe; Wine's CALL loses a batch file's EXIT /B code).

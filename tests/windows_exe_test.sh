@@ -94,8 +94,17 @@ if [ -f "$zip" ]; then
       fail "README.TXT does not name licenses\\$text.txt"
   done
   cmp -s "$exe" "$work/unzipped/hourgate.exe" && pass || fail "the zip's exe is not the built one"
-  cmp -s <(tr -d '\r' <"$work/unzipped/hourgate.txt") "$source/packaging/windows/HOURGATE.TXT" && pass ||
-    fail "the zip's hourgate.txt is not the Windows manual"
+  # The manual as the tree has it, naming this zip and the Windows its
+  # exe runs on, and never the other zip.
+  if [ "$bits" = win64 ]; then other=win32 runs_on="64-bit Windows"
+  else other=win64 runs_on="32-bit and 64-bit Windows"; fi
+  cmp -s <(tr -d '\r' <"$work/unzipped/hourgate.txt") \
+      <(sed "s/@HOURGATE_ZIP_SYSTEM@/$bits/; s/@HOURGATE_ZIP_WINDOWS@/$runs_on/" \
+        "$source/packaging/windows/HOURGATE.TXT") && pass ||
+    fail "the zip's hourgate.txt is not the Windows manual for $bits"
+  grep -qF "hourgate-VERSION-$bits.zip" "$work/unzipped/hourgate.txt" &&
+    ! grep -qiE "$other|@HOURGATE" "$work/unzipped/hourgate.txt" "$work/unzipped/README.TXT" && pass ||
+    fail "the $bits zip's texts do not name it, or name the $other zip: $(grep -niE "$other|@HOURGATE" "$work/unzipped/hourgate.txt" "$work/unzipped/README.TXT")"
   # Every entry's time is the one time of the packages, in UTC (the zip
   # format keeps a date and time of day to two seconds; zip rounds an odd
   # second up).
