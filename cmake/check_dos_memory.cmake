@@ -20,13 +20,30 @@ math(EXPR need "${end} + 0x2000")
 math(EXPR need_kb "(${need} + 1023) / 1024")
 # DOS takes its copy of the environment from the same free memory first:
 # the environment, the program's path (up to 67 bytes, with a count
-# word), rounded up to a paragraph, and a block header: the documents
-# allow 200 bytes for all but the environment (dos_in_dosbox measures it).
+# word), rounded up to a paragraph, and a block header, and DOSBox-X about
+# 1 KB more. The manual allows a number of bytes for all but the
+# environment ("add your environment's size and N bytes"), which
+# dos_in_dosbox and dos_in_dosbox_x measure against what each DOS takes.
 # "N KB free with a 4 KB environment" is the program's block (whole
 # paragraphs, the start-up's cut-off, which dos_in_dosbox tries to the
-# paragraph), 4 KB and those 200 bytes, rounded up to a whole KB.
+# paragraph), 4 KB and that allowance, rounded up to a whole KB.
+set(allowances "")
+foreach(document IN LISTS DOCUMENTS)
+  file(READ "${document}" text)
+  string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
+  string(REGEX MATCHALL "add your environment's size and [0-9]+ bytes" found "${text}")
+  foreach(phrase IN LISTS found)
+    string(REGEX REPLACE ".* ([0-9]+) bytes" "\\1" bytes "${phrase}")
+    list(APPEND allowances ${bytes})
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES allowances)
+list(LENGTH allowances count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "the documents give no one allowance for the environment: ${allowances}")
+endif()
 math(EXPR block_bytes "(${need} + 15) / 16 * 16")
-math(EXPR env_kb "(${block_bytes} + 4096 + 200 + 1023) / 1024")
+math(EXPR env_kb "(${block_bytes} + 4096 + ${allowances} + 1023) / 1024")
 
 # Every "N <phrase>" of every document gives N = kb, and each document
 # gives at least one.
@@ -49,5 +66,5 @@ endfunction()
 check_figures("KB of free memory" ${need_kb}
   "HOURGATE.COM needs ${need} bytes (_end ${end} and 8 KB of stack)")
 check_figures("KB free with a 4 KB environment" ${env_kb}
-  "the program's block of ${block_bytes} bytes, 4096 and 200 bytes make")
+  "the program's block of ${block_bytes} bytes, 4096 and ${allowances} bytes make")
 message(STATUS "HOURGATE.COM needs ${need} bytes, ${need_kb} KB, and ${env_kb} KB with a 4 KB environment, as the documents say")

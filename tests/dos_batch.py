@@ -3,6 +3,7 @@ of checks, a boot of DOSBox, the shared tail table as batch lines, the
 expected bytes of a run, and reading back the files a boot leaves
 (ERRORLEVEL kept as tag.RC)."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -210,3 +211,36 @@ def memory_findings(folder, holes, usage):
         findings.append((all(line in report for line in ("CHAIN ok", "PATTERN ok", "FREE ok",
                                                          "MEMORY same")), what))
     return findings
+
+
+def documented_allowance(tests):
+    """The bytes the DOS manual allows besides the environment's own size
+    for DOS's copy of it ("add your environment's size and N bytes")."""
+    with open(os.path.join(tests, "..", "packaging", "dos", "HOURGATE.TXT"),
+              encoding="ascii") as f:
+        text = " ".join(f.read().split())
+    found = re.search(r"add your environment's size and (\d+) bytes", text)
+    if found is None:
+        raise ValueError("HOURGATE.TXT gives no allowance for the environment")
+    return int(found.group(1))
+
+
+def environment_lines(hole):
+    """Batch lines that fill the environment as full as this DOS takes it
+    (SETs past its room are dropped), list it in ENV.TXT, then run
+    HOURGATE.COM in a hole of that size through MEMPROBE (M0.TXT)."""
+    return (["SET V%02d=%s" % (i, "X" * 95) for i in range(40)] +
+            ["SET > ENV.TXT", "MEMPROBE %X M0.TXT 12:00 13:00 /D > M0.OUT" % hole])
+
+
+def environment_finding(folder, hole, allowance):
+    """(ok, what, taken): what DOS took of the hole besides the program's
+    block, against the environment's size and the allowance; fails when
+    nothing could be measured."""
+    listing = read(folder, "ENV.TXT") or b""
+    environment = len(listing) - listing.count(b"\r\n") + 1  # a NUL after each, and one more
+    block = memory_block(folder, 0)
+    taken = None if block is None else (hole - block) * 16
+    return (environment > 1000 and taken is not None and taken <= environment + allowance,
+            "an environment of %d bytes took %r bytes of the hole (allowed: %d more)"
+            % (environment, taken, allowance))

@@ -174,20 +174,12 @@ try:
             check(ok, what)
         print("DOS took %d paragraphs of the hole besides the program's block, which needs %Xh"
               % (overhead, dos_batch.program_needs(build)))
-    # 5c. The documents' allowance for the copy of the environment: its
-    # size and 200 bytes more (the path, the rounding, the header), tried
-    # with the fullest environment this DOS takes (SETs past its room are
-    # dropped).
-    lines = ["SET V%02d=%s" % (i, "X" * 95) for i in range(40)]
-    lines += ["SET > ENV.TXT", "MEMPROBE %X M0.TXT 12:00 13:00 /D > M0.OUT" % holes[0][0]]
-    boot(c, lines, tz_at(12, 30, 10))
-    listing = read(c, "ENV.TXT") or b""
-    environment = len(listing) - listing.count(b"\r\n") + 1  # a NUL after each, and one more
-    block = dos_batch.memory_block(c, 0)
-    taken = None if block is None else (holes[0][0] - block) * 16
-    check(environment > 1000 and taken is not None and taken <= environment + 200,
-          "an environment of %d bytes took %r bytes of the hole" % (environment, taken))
-    print("an environment of %d bytes took %r bytes of the hole" % (environment, taken))
+    # 5c. The manual's allowance for the copy of the environment, tried
+    # with the fullest environment this DOS takes.
+    boot(c, dos_batch.environment_lines(holes[0][0]), tz_at(12, 30, 10))
+    ok, what = dos_batch.environment_finding(c, holes[0][0], dos_batch.documented_allowance(tests))
+    check(ok, what)
+    print(what)
 
     # 3. The screen as a person sees it.
     lines = [

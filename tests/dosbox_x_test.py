@@ -8,7 +8,9 @@ tests/dosbox-x/run.js:
   binary run on the same tail at the same time of day;
 - on an 8086 and on a 286: "Requires a 386 or later" and ERRORLEVEL 0;
 - memory: runs in holes of several sizes made by a parent (MEMPROBE), as
-  in DOSBox.
+  in DOSBox, and the manual's allowance for DOS's copy of the
+  environment, which DOSBox-X makes about 1 KB larger than DOSBox does,
+  tried with the fullest environment a COMMAND /E:4096 takes.
 
   dosbox_x_test.py DOS_BUILD_DIR TESTS_DIR NATIVE_HOURGATE
 
@@ -118,6 +120,16 @@ try:
     boot(c, dos_batch.memory_lines(holes), "386", False, "12:30:10")
     for ok, what in dos_batch.memory_findings(c, holes, USAGE):
         check(ok, what)
+
+    # 4. The manual's allowance for the copy of the environment, with the
+    # fullest environment a COMMAND /E:4096 takes here.
+    with open(os.path.join(c, "ENV.BAT"), "wb") as f:
+        f.write(b"".join(l.encode("latin-1") + b"\r\n"
+                         for l in ["@echo off"] + dos_batch.environment_lines(holes[0][0])))
+    boot(c, ["COMMAND /E:4096 /C ENV.BAT"], "386", False, "12:30:10")
+    ok, what = dos_batch.environment_finding(c, holes[0][0], dos_batch.documented_allowance(tests))
+    check(ok, what)
+    print(what)
 finally:
     if tally.failures == 0:
         shutil.rmtree(work, ignore_errors=True)
