@@ -39,11 +39,15 @@ tally = dos_batch.Tally()
 check = tally.check
 
 
-# DOSBox-X's WebAssembly faults now and then, at random, while a guest
-# program writes a file (also with programs other than HOURGATE.COM): a
-# boot that ends in such a fault is booted again, a few times at most, and
-# the faults are counted in the output.
-BOOT_TRIES = 6
+# DOSBox-X's WebAssembly fails now and then, at random and more often on a
+# busy machine, in its own code (run.js says where; a program of a few
+# bytes that writes a file brings it down too): a boot that ends in the
+# emulator's own failure (run.js's exit code 3) is booted again, up to
+# BOOT_TRIES times, and never read as an answer; the failures are counted
+# in the output. Even at one failure in two boots, 16 tries all fail once
+# in 65536. A boot that fails every time is a failure of the test that
+# says so, never a pass.
+BOOT_TRIES = 16
 emulator_faults = 0
 
 
@@ -69,8 +73,12 @@ def boot(folder, lines, cpu, fpu, local_time):
         if result.returncode != 3:
             break
         emulator_faults += 1
-    check(result.returncode == 0, "DOSBox-X on a %s: the batch did not finish:\n%s" %
-          (cpu, output[-2000:]))
+    if result.returncode == 3:
+        check(False, "DOSBox-X on a %s failed by itself in each of %d boots, so this batch has "
+              "no answer:\n%s" % (cpu, BOOT_TRIES, output[-2000:]))
+    else:
+        check(result.returncode == 0, "DOSBox-X on a %s: the batch did not finish:\n%s" %
+              (cpu, output[-2000:]))
 
 
 work = tempfile.mkdtemp(prefix="hourgate-dosbox-x-")

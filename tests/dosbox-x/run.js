@@ -8,9 +8,16 @@
 // back into FOLDER (the file tree is read only then: reading it while the
 // batch runs can bring the emulator down).
 // Exit codes: 0 done, 1 the batch never finished, 3 the emulator itself
-// faulted (its WebAssembly fails now and then, at random, while a guest
-// program writes a file; the caller may boot again), 77 no emulators
-// package.
+// failed, 77 no emulators package. The emulator's WebAssembly fails now
+// and then, at random and more often on a busy machine, in its own DOS
+// code (DOS_CloseFile as a program ends, after many writes to a
+// redirected file; a program of a few bytes that makes 250 writes of 20
+// bytes brings it down too, and under node --no-liftoff every time):
+// whatever it throws, from the wasm or from the package's own code,
+// wherever it surfaces (an uncaught exception, a rejected promise, the
+// emulator's own "Backend crashed" report or its ending by itself before
+// the batch did), is exit 3, which the caller boots again and never reads
+// as an answer.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -47,13 +54,25 @@ global.Date = GuestDate;
 // What the guest showed on its console, for the report of a failure.
 let output = "";
 
-// A fault inside the emulator is reported in a few lines, not as its
-// source, with the end of what the guest showed.
-process.on("uncaughtException", (error) => {
+// Whether an error is the emulator's own: a WebAssembly trap, or thrown
+// from its wasm or the package's code.
+function isEmulatorFault(error) {
+  if (error instanceof WebAssembly.RuntimeError) return true;
+  const stack = String((error && error.stack) || error);
+  return /RuntimeError|wasm:\/\/|wasm-function|node_modules[\\/]emulators[\\/]/.test(stack);
+}
+
+// Ends the run: the emulator's own failure with 3, any other with 1, each
+// reported in a few lines, with the end of what the guest showed.
+function failed(error) {
+  const fault = isEmulatorFault(error);
   const where = error && error.stack ? error.stack.split("\n").slice(0, 4).join(" | ") : error;
-  console.log("DOSBox-X failed:", where, "\nafter the guest showed:", JSON.stringify(output.slice(-400)));
-  process.exit(3);
-});
+  console.log(fault ? "DOSBox-X failed:" : "the run failed:", where,
+              "\nafter the guest showed:", JSON.stringify(output.slice(-400)));
+  process.exit(fault ? 3 : 1);
+}
+process.on("uncaughtException", failed);
+process.on("unhandledRejection", failed);
 
 require(path.join(packageDir, "dist", "emulators.js"));
 const emulators = global.emulators;
@@ -91,6 +110,18 @@ function namesOf(node, prefix = "") {
       if (output.includes(kDoneMarker)) resolve(true);
     });
   });
+  // The emulator's own report of its crash, and its ending before it was
+  // told to: its failure, not the batch's.
+  let told = false;
+  ci.events().onMessage((type, ...args) => {
+    const text = args.map(String).join(" ");
+    if (type === "error" && /crashed|RuntimeError|abort/i.test(text)) {
+      failed(new WebAssembly.RuntimeError("the emulator reported: " + text));
+    }
+  });
+  ci.events().onExit(() => {
+    if (!told) failed(new WebAssembly.RuntimeError("the emulator ended by itself"));
+  });
   const timeout = new Promise((resolve) => setTimeout(() => resolve(false), 180000));
   const done = await Promise.race([finished, timeout]);
   const names = done ? namesOf(await ci.fsTree()) : [];
@@ -99,10 +130,8 @@ function namesOf(node, prefix = "") {
     fs.mkdirSync(path.dirname(target), { recursive: true });
     fs.writeFileSync(target, await ci.fsReadFile(name));
   }
+  told = true;
   await ci.exit();
   if (!done) console.log("the batch did not finish within 180 s");
   process.exit(done ? 0 : 1);
-})().catch((error) => {
-  console.log("DOSBox-X failed:", error);
-  process.exit(1);
-});
+})().catch(failed);
