@@ -94,6 +94,15 @@ if ! command -v unshare >/dev/null; then
 elif ! in_usr_local "$bin" test -x /usr/local/bin/hourgate 2>/dev/null; then
   namespace="no mount namespace of the test's own here (unshare $ns_flags)"
 fi
+# Why a recipe that sets its own PATH cannot be run here, if it cannot:
+# without that namespace, or with a hourgate of the machine's own in
+# /usr/bin, which the recipe's PATH finds where it should find none.
+own_path_blocked=""
+if [ -n "$namespace" ]; then
+  own_path_blocked="it finds hourgate in /usr/local/bin, and $namespace to put it there"
+elif [ -e /usr/bin/hourgate ] || [ -e /bin/hourgate ]; then
+  own_path_blocked="this machine has a hourgate of its own in /usr/bin, which the recipe's PATH finds"
+fi
 
 # run EXAMPLE-FILE SHELL HH MM [PATH]: the example under set -e at hh:mm;
 # leaves its standard output in $got, standard error in $err, and the
@@ -216,10 +225,8 @@ got=$(TZ=$(tz_at 12 00) "$bin/hourgate" $eight /D); status=$?
 # job inside, nothing outside, a badly shaped time is an error with the
 # text on standard error, and a letter O for a zero is a time.
 cron=$readme/cron.sh
-if [ -n "$namespace" ]; then
-  skip "the cron recipe finds hourgate in /usr/local/bin, and $namespace to put it there"
-elif [ -e /usr/bin/hourgate ] || [ -e /bin/hourgate ]; then
-  skip "the cron recipe: this machine has a hourgate of its own in /usr/bin, which the recipe's PATH finds"
+if [ -n "$own_path_blocked" ]; then
+  skip "the cron recipe: $own_path_blocked"
 else
   usr_local=$bin
   expect "cron recipe" "$cron" 0 "inside: the job runs" '^$' 01:00 04:30 23:59 22:00
@@ -463,10 +470,8 @@ fi
 # /usr/local/bin ahead of /usr/bin; inside and outside the hours on a
 # working day, nothing at the weekend, and today as the real date says.
 weekdays=$manual/weekdays.sh
-if [ -n "$namespace" ]; then
-  skip "the working-days recipe finds hourgate in /usr/local/bin, and $namespace to put it there"
-elif [ -e /usr/bin/hourgate ] || [ -e /bin/hourgate ]; then
-  skip "the working-days recipe: this machine has a hourgate of its own in /usr/bin"
+if [ -n "$own_path_blocked" ]; then
+  skip "the working-days recipe: $own_path_blocked"
 else
   day_bin=$work/day-bin
   mkdir -p "$day_bin"
@@ -519,8 +524,8 @@ check=$(sed -e ':a' -e '/\\$/{N;s/\\\n//;ba' -e '}' "$manual/healthcheck.dockerf
   sed -n 's/^HEALTHCHECK --interval=5m CMD //p')
 [ -n "$check" ] && pass || fail "the health check has no CMD"
 container_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
-if [ -n "$namespace" ]; then
-  skip "the health check finds hourgate in /usr/local/bin, and $namespace to put it there"
+if [ -n "$own_path_blocked" ]; then
+  skip "the health check: $own_path_blocked"
 else
   health_bin=$work/health-bin
   mkdir -p "$health_bin"
