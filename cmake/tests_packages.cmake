@@ -16,8 +16,8 @@ if(HOURGATE_SANITIZE)
   add_test(NAME packages_in_own_folders COMMAND sh -c
     "echo 'SKIP: a sanitized build makes no packages'; exit 77")
 else()
-  add_test(NAME packages_in_own_folders
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packages_in_own_folders_test.sh ${CMAKE_BINARY_DIR}
+  hourgate_add_test_once(packages_in_own_folders
+    bash ${PROJECT_SOURCE_DIR}/tests/packages_in_own_folders_test.sh ${CMAKE_BINARY_DIR}
       ${PROJECT_SOURCE_DIR})
 endif()
 # Every test here builds the program again, or packs and lints it: minutes
