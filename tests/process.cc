@@ -152,43 +152,95 @@ std::string NoTerminalDevice() {
   return "";
 }
 
-RunResult RunProgram(const std::string& path, const RunOptions& options) {
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
-  env.insert(env.end(), options.env.begin(), options.env.end());
-  std::vector<std::string> args = CommandFor(path);
-  args.insert(args.end(), options.args.begin(), options.args.end());
-  Argv argv(args), envp(env);
+namespace {
 
-  const int out_file = TempFile();
-  const int err_file = TempFile();
-  int pipe_fds[2] = {-1, -1};
+// The descriptors a run hands the program and reads back; -1 where the
+// options need none.
+struct Plumbing {
+  int out_file = -1;      // standard output, as a file
+  int err_file = -1;      // standard error, as a file
+  int pipe_read = -1;     // standard output through a pipe: the test's end
+  int pipe_write = -1;    // and the program's
+  int stdin_read = -1;    // standard input: a pipe holding the data
+  int err_master = -1;    // standard error on a terminal: the test's end
+  int err_terminal = -1;  // and the program's
+  int master = -1;        // standard output on a terminal: the test's end
+};
+
+// Opens what the options ask for, but the terminal of standard output
+// (made with the child); false when something cannot be had.
+bool OpenPlumbing(const RunOptions& options, Plumbing& plumbing) {
+  plumbing.out_file = TempFile();
+  plumbing.err_file = TempFile();
   if (options.stdout_to == Stdout::kBrokenPipe || options.stdout_to == Stdout::kSlowPipe) {
-    if (pipe(pipe_fds) != 0) return {};
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    plumbing.pipe_read = fds[0];
+    plumbing.pipe_write = fds[1];
     if (options.stdout_to == Stdout::kBrokenPipe) {
-      close(pipe_fds[0]);  // the reader has gone before the first write
-      pipe_fds[0] = -1;
+      close(plumbing.pipe_read);  // the reader has gone before the first write
+      plumbing.pipe_read = -1;
     }
   }
-  int stdin_fds[2] = {-1, -1};
   if (options.stdin_data) {
-    if (pipe(stdin_fds) != 0) return {};
+    int fds[2];
+    if (pipe(fds) != 0) return false;
     // Small enough for the pipe's buffer; the write end closes, so a reader
     // meets the end of the data rather than waiting.
-    const ssize_t put = write(stdin_fds[1], options.stdin_data->data(), options.stdin_data->size());
+    const ssize_t put = write(fds[1], options.stdin_data->data(), options.stdin_data->size());
     (void)put;
-    close(stdin_fds[1]);
+    close(fds[1]);
+    plumbing.stdin_read = fds[0];
   }
-  int err_master = -1, err_slave = -1;
   if (options.stderr_terminal_columns > 0) {
     winsize size{};
     size.ws_row = 24;
     size.ws_col = static_cast<unsigned short>(options.stderr_terminal_columns);
-    if (OpenTerminal(&err_master, &err_slave, &size) != 0) {
+    if (OpenTerminal(&plumbing.err_master, &plumbing.err_terminal, &size) != 0) {
       ADD_FAILURE() << "no terminal for standard error: " << NoTerminalDevice();
-      return {};
+      return false;
     }
   }
-  int master = -1;
+  return true;
+}
+
+// In the child: its descriptors, dispositions and limits as the options
+// say, then the program.
+[[noreturn]] void ExecProgram(const RunOptions& options, const Plumbing& plumbing, Argv& argv,
+                              Argv& envp) {
+  // The child keeps its own SIGPIPE disposition: the default.
+  signal(SIGPIPE, SIG_DFL);
+  for (const int s : options.ignored_signals) signal(s, SIG_IGN);
+  switch (options.stdout_to) {
+    case Stdout::kFile: dup2(plumbing.out_file, 1); break;
+    case Stdout::kDevFull: {
+      const int full = open("/dev/full", O_WRONLY);
+      dup2(full, 1);
+      break;
+    }
+    case Stdout::kBrokenPipe:
+    case Stdout::kSlowPipe: dup2(plumbing.pipe_write, 1); break;
+    case Stdout::kClosed: close(1); break;
+    case Stdout::kTerminal: break;
+  }
+  if (options.nonblocking_stdout) fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
+  dup2(plumbing.err_terminal >= 0 ? plumbing.err_terminal : plumbing.err_file, 2);
+  if (plumbing.stdin_read >= 0) dup2(plumbing.stdin_read, 0);
+  if (options.close_stdin) close(0);
+  // Nothing of the test's own reaches the program: a descriptor limit
+  // then leaves it exactly the descriptors a script's would have.
+  for (int fd = 3; fd < 1024; ++fd) close(fd);
+  for (const auto& [resource, value] : options.limits) {
+    const rlimit limit{value, value};
+    setrlimit(resource, &limit);
+  }
+  execve(argv.get()[0], argv.get(), envp.get());
+  _exit(127);
+}
+
+// Starts the program, on a terminal of its own when its standard output
+// is to be one; -1 when it cannot be started.
+pid_t StartProgram(const RunOptions& options, Plumbing& plumbing, Argv& argv, Argv& envp) {
   pid_t pid;
   if (options.stdout_to == Stdout::kTerminal) {
     winsize size{};
@@ -198,55 +250,36 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
     // CR LF on the way).
     termios raw{};
     cfmakeraw(&raw);
-    pid = ForkOnTerminal(&master, &raw, &size);
+    pid = ForkOnTerminal(&plumbing.master, &raw, &size);
     if (pid < 0) {
       ADD_FAILURE() << "no terminal for standard output: " << NoTerminalDevice();
-      return {};
+      return -1;
     }
   } else {
     pid = fork();
-  }
-  if (pid == 0) {
-    // The child keeps its own SIGPIPE disposition: the default.
-    signal(SIGPIPE, SIG_DFL);
-    for (const int s : options.ignored_signals) signal(s, SIG_IGN);
-    switch (options.stdout_to) {
-      case Stdout::kFile: dup2(out_file, 1); break;
-      case Stdout::kDevFull: {
-        const int full = open("/dev/full", O_WRONLY);
-        dup2(full, 1);
-        break;
-      }
-      case Stdout::kBrokenPipe:
-      case Stdout::kSlowPipe: dup2(pipe_fds[1], 1); break;
-      case Stdout::kClosed: close(1); break;
-      case Stdout::kTerminal: break;
+    if (pid < 0) {
+      ADD_FAILURE() << "fork: " << strerror(errno);
+      return -1;
     }
-    if (options.nonblocking_stdout) fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
-    dup2(err_slave >= 0 ? err_slave : err_file, 2);
-    if (stdin_fds[0] >= 0) dup2(stdin_fds[0], 0);
-    if (options.close_stdin) close(0);
-    // Nothing of the test's own reaches the program: a descriptor limit
-    // then leaves it exactly the descriptors a script's would have.
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
-    for (const auto& [resource, value] : options.limits) {
-      const rlimit limit{value, value};
-      setrlimit(resource, &limit);
-    }
-    execve(argv.get()[0], argv.get(), envp.get());
-    _exit(127);
   }
-  if (pipe_fds[1] >= 0) close(pipe_fds[1]);
-  if (err_slave >= 0) close(err_slave);
+  if (pid == 0) ExecProgram(options, plumbing, argv, envp);
+  return pid;
+}
+
+// What the started program wrote, read, and how it ended, waited for: at
+// the deadline it is killed.
+RunResult Collect(pid_t pid, const RunOptions& options, Plumbing& plumbing) {
+  if (plumbing.pipe_write >= 0) close(plumbing.pipe_write);
+  if (plumbing.err_terminal >= 0) close(plumbing.err_terminal);
   const long long deadline = NowMs() + options.timeout_ms;
   RunResult result;
   bool finished = true;
-  if (master >= 0) {
-    finished = ReadUntilEnd(master, result.out, deadline);
-  } else if (pipe_fds[0] >= 0) {
+  if (plumbing.master >= 0) {
+    finished = ReadUntilEnd(plumbing.master, result.out, deadline);
+  } else if (plumbing.pipe_read >= 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(options.slow_pipe_delay_ms));
-    finished = ReadUntilEnd(pipe_fds[0], result.out, deadline);
-    close(pipe_fds[0]);
+    finished = ReadUntilEnd(plumbing.pipe_read, result.out, deadline);
+    close(plumbing.pipe_read);
   }
   int status = 0;
   if (!finished || !WaitUntil(pid, status, deadline)) {
@@ -254,22 +287,37 @@ RunResult RunProgram(const std::string& path, const RunOptions& options) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
   }
-  if (master >= 0) close(master);
+  if (plumbing.master >= 0) close(plumbing.master);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  if (master < 0 && pipe_fds[0] < 0 && options.stdout_to != Stdout::kSlowPipe) {
-    result.out = Rewound(out_file);
+  if (plumbing.master < 0 && plumbing.pipe_read < 0 && options.stdout_to != Stdout::kSlowPipe) {
+    result.out = Rewound(plumbing.out_file);
   } else {
-    close(out_file);
+    close(plumbing.out_file);
   }
-  result.err = Rewound(err_file);
-  if (err_master >= 0) close(err_master);
-  if (stdin_fds[0] >= 0) {
-    fcntl(stdin_fds[0], F_SETFL, O_NONBLOCK);
-    result.stdin_left = ReadAll(stdin_fds[0]);
-    close(stdin_fds[0]);
+  result.err = Rewound(plumbing.err_file);
+  if (plumbing.err_master >= 0) close(plumbing.err_master);
+  if (plumbing.stdin_read >= 0) {
+    fcntl(plumbing.stdin_read, F_SETFL, O_NONBLOCK);
+    result.stdin_left = ReadAll(plumbing.stdin_read);
+    close(plumbing.stdin_read);
   }
   return result;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& path, const RunOptions& options) {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+  env.insert(env.end(), options.env.begin(), options.env.end());
+  std::vector<std::string> args = CommandFor(path);
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  Argv argv(args), envp(env);
+  Plumbing plumbing;
+  if (!OpenPlumbing(options, plumbing)) return {};
+  const pid_t pid = StartProgram(options, plumbing, argv, envp);
+  if (pid < 0) return {};
+  return Collect(pid, options, plumbing);
 }
 
 TerminalRun::TerminalRun(const std::string& path, const std::vector<std::string>& args,
