@@ -102,102 +102,120 @@ std::string Plain(std::string path) {
   return path;
 }
 
-void UseFakeFiles() {
-  g_sys.readlink = [](const char* path, char* out, size_t size) -> ssize_t {
-    ++g_files.readlinks;
-    for (const auto& [name, target] : g_files.links) {
-      if (Plain(path) != name) continue;
-      const size_t n = std::min(size, target.size());
-      std::memcpy(out, target.data(), n);
-      return static_cast<ssize_t>(n);
-    }
-    // The file is there, but no link; or nothing is there.
-    errno = Plain(path) != g_files.path ? ENOENT
-            : g_files.stat_errno != 0   ? g_files.stat_errno
-                                        : EINVAL;
+// What stat and fstat report of the one file.
+void FillStat(struct stat* out, mode_t mode, dev_t device, ino_t inode, off_t size) {
+  *out = {};
+  out->st_mode = mode;
+  out->st_dev = device;
+  out->st_ino = inode;
+  out->st_size = size;
+}
+
+ssize_t FakeReadlink(const char* path, char* out, size_t size) {
+  ++g_files.readlinks;
+  for (const auto& [name, target] : g_files.links) {
+    if (Plain(path) != name) continue;
+    const size_t n = std::min(size, target.size());
+    std::memcpy(out, target.data(), n);
+    return static_cast<ssize_t>(n);
+  }
+  // The file is there, but no link; or nothing is there.
+  errno = Plain(path) != g_files.path ? ENOENT
+          : g_files.stat_errno != 0   ? g_files.stat_errno
+                                      : EINVAL;
+  return -1;
+}
+
+int FakeLstat(const char* path, struct stat* out) {
+  ++g_files.stats;
+  for (const auto& link : g_files.links) {
+    if (Plain(path) != link.first) continue;
+    *out = {};
+    out->st_mode = S_IFLNK | 0777;
+    return 0;
+  }
+  if (Plain(path) != g_files.path) {
+    errno = ENOENT;
     return -1;
-  };
-  g_sys.lstat = [](const char* path, struct stat* out) {
-      ++g_files.stats;
-      for (const auto& link : g_files.links) {
-        if (Plain(path) != link.first) continue;
-        *out = {};
-        out->st_mode = S_IFLNK | 0777;
-        return 0;
-      }
-      if (Plain(path) != g_files.path) {
-        errno = ENOENT;
-        return -1;
-      }
-      if (g_files.stat_errno != 0) {
-        errno = g_files.stat_errno;
-        return -1;
-      }
-      *out = {};
-      out->st_mode = g_files.mode;
-      out->st_dev = 1;
-      out->st_ino = 2;
-      out->st_size = g_files.reported_size >= 0 ? g_files.reported_size
-                                                : static_cast<off_t>(g_files.bytes.size());
-      return 0;
-    };
-  g_sys.open = [](const char* path, int flags, mode_t) {
-      ++g_files.opens;
-      EXPECT_EQ(Plain(path), g_files.path);
-      EXPECT_NE(flags & O_NONBLOCK, 0) << "an open that could wait";
-      EXPECT_NE(flags & O_NOCTTY, 0) << "an open that could take a terminal";
-      EXPECT_NE(flags & O_NOFOLLOW, 0) << "an open through a link that may have changed";
-      if (g_files.open_interrupted > 0) {
-        --g_files.open_interrupted;
-        errno = EINTR;
-        return -1;
-      }
-      if (g_files.open_errno != 0) {
-        errno = g_files.open_errno;
-        return -1;
-      }
-      ++g_files.opened;
-      g_files.at = 0;  // each open reads from the start
-      return kFakeFd;
-    };
-  g_sys.fstat = [](int fd, struct stat* out) {
-      EXPECT_EQ(fd, kFakeFd);
-      *out = {};
-      out->st_mode = g_files.opened_mode != 0 ? g_files.opened_mode : g_files.mode;
-      out->st_dev = g_files.opened_device != 0 ? g_files.opened_device : 1;
-      out->st_ino = g_files.opened_inode != 0 ? g_files.opened_inode : 2;
-      out->st_size = g_files.opened_size >= 0 ? g_files.opened_size
-                                              : static_cast<off_t>(g_files.bytes.size());
-      if (g_files.fstat_errno != 0) {
-        errno = g_files.fstat_errno;  // and what it left behind looks right
-        return -1;
-      }
-      return 0;
-    };
-  g_sys.read = [](int fd, void* out, size_t size) -> ssize_t {
-      ++g_files.reads;
-      EXPECT_EQ(fd, kFakeFd);
-      EXPECT_TRUE(S_ISREG(g_files.opened_mode != 0 ? g_files.opened_mode : g_files.mode))
-          << "read from what is no regular file";
-      if (g_files.read_interrupted > 0) {
-        --g_files.read_interrupted;
-        errno = EINTR;
-        return -1;
-      }
-      if (g_files.read_errno != 0 && g_files.at > 0) {
-        errno = g_files.read_errno;
-        return -1;
-      }
-      const size_t n = std::min({size, g_files.piece, g_files.bytes.size() - g_files.at});
-      std::memcpy(out, g_files.bytes.data() + g_files.at, n);
-      g_files.at += n;
-      return static_cast<ssize_t>(n);
-    };
-  g_sys.close = [](int fd) {
-      ++g_files.closes;
-      EXPECT_EQ(fd, kFakeFd);
-      return 0;
-    };
+  }
+  if (g_files.stat_errno != 0) {
+    errno = g_files.stat_errno;
+    return -1;
+  }
+  FillStat(out, g_files.mode, 1, 2,
+           g_files.reported_size >= 0 ? g_files.reported_size
+                                      : static_cast<off_t>(g_files.bytes.size()));
+  return 0;
+}
+
+int FakeOpen(const char* path, int flags, mode_t) {
+  ++g_files.opens;
+  EXPECT_EQ(Plain(path), g_files.path);
+  EXPECT_NE(flags & O_NONBLOCK, 0) << "an open that could wait";
+  EXPECT_NE(flags & O_NOCTTY, 0) << "an open that could take a terminal";
+  EXPECT_NE(flags & O_NOFOLLOW, 0) << "an open through a link that may have changed";
+  if (g_files.open_interrupted > 0) {
+    --g_files.open_interrupted;
+    errno = EINTR;
+    return -1;
+  }
+  if (g_files.open_errno != 0) {
+    errno = g_files.open_errno;
+    return -1;
+  }
+  ++g_files.opened;
+  g_files.at = 0;  // each open reads from the start
+  return kFakeFd;
+}
+
+// The opened file: the one stat saw, unless the test swapped another in.
+int FakeFstat(int fd, struct stat* out) {
+  EXPECT_EQ(fd, kFakeFd);
+  FillStat(out, g_files.opened_mode != 0 ? g_files.opened_mode : g_files.mode,
+           g_files.opened_device != 0 ? g_files.opened_device : 1,
+           g_files.opened_inode != 0 ? g_files.opened_inode : 2,
+           g_files.opened_size >= 0 ? g_files.opened_size
+                                    : static_cast<off_t>(g_files.bytes.size()));
+  if (g_files.fstat_errno != 0) {
+    errno = g_files.fstat_errno;  // and what it left behind looks right
+    return -1;
+  }
+  return 0;
+}
+
+ssize_t FakeRead(int fd, void* out, size_t size) {
+  ++g_files.reads;
+  EXPECT_EQ(fd, kFakeFd);
+  EXPECT_TRUE(S_ISREG(g_files.opened_mode != 0 ? g_files.opened_mode : g_files.mode))
+      << "read from what is no regular file";
+  if (g_files.read_interrupted > 0) {
+    --g_files.read_interrupted;
+    errno = EINTR;
+    return -1;
+  }
+  if (g_files.read_errno != 0 && g_files.at > 0) {
+    errno = g_files.read_errno;
+    return -1;
+  }
+  const size_t n = std::min({size, g_files.piece, g_files.bytes.size() - g_files.at});
+  std::memcpy(out, g_files.bytes.data() + g_files.at, n);
+  g_files.at += n;
+  return static_cast<ssize_t>(n);
+}
+
+int FakeClose(int fd) {
+  ++g_files.closes;
+  EXPECT_EQ(fd, kFakeFd);
+  return 0;
+}
+
+void UseFakeFiles() {
+  g_sys.readlink = FakeReadlink;
+  g_sys.lstat = FakeLstat;
+  g_sys.open = FakeOpen;
+  g_sys.fstat = FakeFstat;
+  g_sys.read = FakeRead;
+  g_sys.close = FakeClose;
 }
 
 constexpr int64_t kNow = 1'780'000'000;  // June 2026
