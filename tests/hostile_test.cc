@@ -231,6 +231,54 @@ TEST(Hostile, StopPutsTheColoursBackAndContinuingSetsThemAgain) {
   EXPECT_EQ(std::count(all.begin(), all.end(), 'K'), kLongToken.size());
 }
 
+// Whether the program sleeps in a write of `count` bytes to standard
+// output, as /proc/PID/syscall shows it (the call's number differs between
+// a 32-bit and a 64-bit program; its arguments do not).
+bool InWriteOf(pid_t pid, int count) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number, fd, buffer, size;
+  if (!(file >> number >> fd >> buffer >> size)) return false;
+  char expected[16];
+  snprintf(expected, sizeof expected, "0x%x", count);
+  return fd == "0x1" && size == expected;
+}
+
+// The last reset held once it is out (strace delays the return of that
+// write), and Ctrl-Z meanwhile: the stop handler runs as the write
+// returns, before the run has noted the reset, and neither while stopped
+// nor after fg does a colour follow the reset. A run whose hold was over
+// before it was seen (a busy machine) proves nothing and is made again.
+TEST(Hostile, StopAsTheLastResetGoesOutSetsNoColourAfterIt) {
+  if (*kNoRealStop != '\0') GTEST_SKIP() << kNoRealStop;
+  SKIP_WITHOUT_A_TERMINAL();
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << strace << " to hold a write";
+  bool held = false;
+  for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+    // The run's second write is its last, the reset after the debug line.
+    TerminalRun run(strace,
+                    {"-D", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
+                     "inject=write:delay_exit=2000000:when=2", kProgram, "00:00", "23:59", "/D"},
+                    kTerminalEnv);
+    for (int waited = 0; waited < 20000 && !held && run.State() != 0; waited += 5) {
+      held = InWriteOf(run.pid(), static_cast<int>(kReset.size()));
+      if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!held) continue;
+    ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
+    ASSERT_EQ(run.NextStopSignal(20000), SIGTSTP) << "not stopped";
+    std::string out = run.Drain(50);
+    EXPECT_TRUE(out.ends_with(kReset)) << "stopped with a colour on: " << out;
+    ASSERT_EQ(kill(run.pid(), SIGCONT), 0);
+    const int status = run.DrainToEnd(out);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(out.starts_with(kBrightWhite + "HOURGATE exit code = 1")) << out;
+    EXPECT_TRUE(out.ends_with(kReset)) << "a colour after the reset: " << out;
+  }
+  EXPECT_TRUE(held) << "the reset's write was never seen held, in 5 runs";
+}
+
 // An ending signal that finds room on the terminal puts the colours back.
 TEST(Hostile, EndingSignalWithRoomOnTheTerminalPutsTheColoursBack) {
   SKIP_WITHOUT_A_TERMINAL();

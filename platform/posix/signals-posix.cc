@@ -18,8 +18,19 @@ namespace {
 // stalled one (Ctrl-S) is then left as it is.
 constexpr int kStopWaitMs = 200;
 
-volatile sig_atomic_t g_coloured = 0;    // a colour may be showing
-volatile sig_atomic_t g_attribute = -1;  // the colour to set again on continuing
+// What the terminal may be showing, as far as the run can know it. The
+// kernel never tells whether a write that a signal interrupted took any of
+// its bytes, so a colour is "going out" from the moment its write begins
+// until the write returns with bytes taken.
+enum : sig_atomic_t {
+  kOwnColours = 0,      // the terminal's own: nothing to put back
+  kColourGoingOut = 1,  // a write that sets a colour is under way
+  kColourShown = 2,     // a colour is on the terminal
+};
+volatile sig_atomic_t g_shown = kOwnColours;
+// The colour to set again on continuing; -1 when none is (no colour yet,
+// or the bytes going out end with the reset).
+volatile sig_atomic_t g_attribute = -1;
 
 // Every signal whose default action ends the process and that comes from
 // outside, but the real-time ones, which come from SIGRTMIN to SIGRTMAX
@@ -77,8 +88,18 @@ bool WriteToTerminal(const char* bytes, size_t size, int wait_ms) {
   return !WriteWouldStop() && WriteIfRoom(STDOUT_FILENO, bytes, size, wait_ms);
 }
 
+// Puts the terminal's own colours back where a colour may be on it, and
+// notes them back once the reset is out, so that no second reset follows
+// with nothing between. Where the write that sets the colour may not have
+// taken a byte yet, only at once: a reset that waits for a stalled
+// terminal to move on would come before the colour it is meant to undo.
 void PutColoursBack(int wait_ms) {
-  if (g_coloured) WriteToTerminal(kColourReset.data(), kColourReset.size(), wait_ms);
+  const sig_atomic_t shown = g_shown;
+  if (shown == kOwnColours) return;
+  if (WriteToTerminal(kColourReset.data(), kColourReset.size(),
+                      shown == kColourShown ? wait_ms : 0)) {
+    g_shown = kOwnColours;
+  }
 }
 
 void Install(int signal_number, void (*handler)(int)) {
@@ -189,7 +210,12 @@ void StopBySignal(int) {
       char sgr[TerminalScreen::kMaxColourSequence];
       const size_t n =
           TerminalScreen::FormatColourSequence(static_cast<uint8_t>(attribute), sgr);
-      WriteToTerminal(sgr, n, kStopWaitMs);
+      if (WriteToTerminal(sgr, n, kStopWaitMs)) {
+        g_shown = kColourShown;
+      } else if (g_shown == kOwnColours) {
+        // The write this handler interrupted may still set it.
+        g_shown = kColourGoingOut;
+      }
     }
   }
   errno = saved_errno;
@@ -237,9 +263,17 @@ void GuardTerminalColours() {
   if (mask_read) g_sys.whole_sigprocmask(SIG_SETMASK, &inherited, nullptr);
 }
 
-void NoteTerminalColour(int attribute) {
+void NoteTerminalWrite(int attribute) {
   g_attribute = attribute;
-  g_coloured = attribute >= 0 ? 1 : 0;
+  if (attribute >= 0 && g_shown == kOwnColours) g_shown = kColourGoingOut;
+}
+
+void NoteTerminalWritten(int attribute, size_t written, size_t size) {
+  if (attribute >= 0) {
+    if (written > 0) g_shown = kColourShown;
+  } else if (written == size) {
+    g_shown = kOwnColours;
+  }
 }
 
 }  // namespace hourgate

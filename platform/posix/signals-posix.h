@@ -4,6 +4,8 @@
 #ifndef HOURGATE_PLATFORM_SIGNALS_POSIX_H_
 #define HOURGATE_PLATFORM_SIGNALS_POSIX_H_
 
+#include <cstddef>
+
 namespace hourgate {
 
 // A reader that went away (SIGPIPE) or a file-size limit (SIGXFSZ) makes
@@ -22,11 +24,13 @@ void BlockOutputSignals();
 // a C library keeps for itself (musl's first sigaction unblocks them).
 void GuardTerminalColours();
 
-// The colour of this PC attribute is going to the terminal (called before
-// the bytes go out, so that a signal during the write still puts the
-// colours back), or, with -1, the terminal shows its own colours again
-// (called once the reset is out): a signal then writes nothing.
-void NoteTerminalColour(int attribute);
+// Around every write to the terminal, with the PC attribute whose colour
+// its bytes leave set, or -1 when they end with the reset. Before the
+// write: a signal during it then puts the colours back, and a stop sets
+// again no colour that the reset is taking away. After it, with how many
+// of its bytes went out: once the reset is out, a signal writes nothing.
+void NoteTerminalWrite(int attribute);
+void NoteTerminalWritten(int attribute, size_t written, size_t size);
 
 }  // namespace hourgate
 

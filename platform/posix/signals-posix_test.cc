@@ -3,7 +3,9 @@
 // fake's own, a signal sent (kill, raise) is taken by the fake, and a test
 // makes a signal arrive at one exact step (before the stop handler runs,
 // during its wait on a stalled terminal, as the reset goes out, while
-// stopped). Nothing is delivered for real and nothing waits.
+// stopped). The real system's writes are run against it too, with a
+// signal during the last reset. Nothing is delivered for real and nothing
+// waits.
 #include "platform/posix/signals-posix.h"
 
 #include <errno.h>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/posix/system_calls-posix.h"
+#include "platform/system.h"
 
 namespace hourgate {
 namespace {
@@ -69,9 +72,18 @@ struct FakeKernel {
   bool default_refused = false;
   int whole_mask_calls = 0;
   int whole_mask_fails_from = 0;
+  int room_after_sleeps = -1;  // a stalled terminal moves on after so many sleeps
+  bool stall_while_stopped = false;  // the terminal takes nothing once continued
   std::vector<std::string> sent;  // "kill N", "raise N": the signals sent to itself
+  // A signal whose handler runs while the terminal takes the reset: before
+  // it takes the bytes (the write blocked), or once it has taken them (as
+  // the write returns).
+  int during_reset = 0;
+  bool during_reset_before_taking = false;
 };
 FakeKernel kernel;
+
+void RunHandler(int s);
 
 void Arrive() {
   sigaddset(&kernel.pending, kernel.arrives);
@@ -95,6 +107,7 @@ void TakePending() {
     kernel.deliveries.push_back(d);
     if (s == SIGTSTP) {
       kernel.events.push_back("stop");
+      if (kernel.stall_while_stopped) kernel.room = false;
       if (kernel.arrives_while_stopped && kernel.arrives != 0) Arrive();
       s = 0;  // continued: look at every signal again
     } else {
@@ -220,9 +233,16 @@ ssize_t FakeWrite(int fd, const void* bytes, size_t size) {
   if (fd != 1) return -1;
   if (kernel.ended) return static_cast<ssize_t>(size);
   const std::string text(static_cast<const char*>(bytes), size);
+  const int during = text.ends_with(kReset) ? kernel.during_reset : 0;
+  if (during != 0) kernel.during_reset = 0;
+  if (during != 0 && kernel.during_reset_before_taking) {
+    RunHandler(during);
+    if (kernel.ended) return static_cast<ssize_t>(size);
+  }
   kernel.terminal += text;
   kernel.events.push_back("write " + text);
   if (kernel.arrives_on_write && kernel.arrives != 0) Arrive();
+  if (during != 0 && !kernel.during_reset_before_taking) RunHandler(during);
   return static_cast<ssize_t>(size);
 }
 
@@ -234,6 +254,7 @@ int FakePoll(pollfd* fds, nfds_t, int) {
 
 int FakeNanosleep(const timespec*, timespec*) {
   ++kernel.sleeps;
+  if (kernel.sleeps == kernel.room_after_sleeps) kernel.room = true;
   if (kernel.sleeps == kernel.arrives_after_sleeps && kernel.arrives != 0) Arrive();
   return 0;
 }
@@ -308,8 +329,18 @@ class SignalsTest : public ::testing::Test {
   // The run as it starts on a coloured terminal, its colour showing.
   void Start() {
     GuardTerminalColours();
-    NoteTerminalColour(kBrightWhiteAttribute);
+    ShowColour();
     for (int s = 1; s < NSIG; ++s) installed_[s] = kernel.actions[s];
+  }
+
+  // The notes of a write of the colour, or of the reset, that went out.
+  static void ShowColour() {
+    NoteTerminalWrite(kBrightWhiteAttribute);
+    NoteTerminalWritten(kBrightWhiteAttribute, kBrightWhite.size(), kBrightWhite.size());
+  }
+  static void ShowOwnColours() {
+    NoteTerminalWrite(-1);
+    NoteTerminalWritten(-1, kReset.size(), kReset.size());
   }
 
   // Runs the handler of s as the kernel would: with its mask and s
@@ -579,15 +610,15 @@ TEST_F(SignalsTest, AfterTheResetHandlersWriteNothing) {
   for (const int s : {SIGTERM, SIGTSTP}) {
     ResetKernel();
     Start();
-    NoteTerminalColour(-1);
+    ShowOwnColours();
     Deliver(s);
     EXPECT_EQ(kernel.terminal, "") << s;
     EXPECT_EQ(kernel.sleeps, 0) << s;
   }
   ResetKernel();
   Start();
-  NoteTerminalColour(-1);
-  NoteTerminalColour(kBrightWhiteAttribute);
+  ShowOwnColours();
+  ShowColour();
   Deliver(SIGTERM);
   EXPECT_EQ(kernel.terminal, kReset);
 }
@@ -667,6 +698,20 @@ TEST_F(SignalsTest, StopIsSentByRaiseWhereKillIsRefusedAndSkippedWhereBothAre) {
   ExpectHandlersAsInstalled();
 }
 
+// Once continued, a colour that the terminal does not take is not known
+// to be off: the write the stop interrupted may still set it, so an ending
+// signal puts the colours back.
+TEST_F(SignalsTest, ColourDroppedOnContinuingStillGetsTheReset) {
+  Start();
+  kernel.stall_while_stopped = true;
+  Deliver(SIGTSTP);
+  EXPECT_EQ(kernel.events, (std::vector<std::string>{"write " + kReset, "stop"}));
+  kernel.room = true;
+  Deliver(SIGTERM);
+  EXPECT_EQ(kernel.terminal, kReset + kReset);
+  EXPECT_EQ(kernel.events.back(), "end " + std::to_string(SIGTERM));
+}
+
 // The mask is read and put back whole around the stop: signals of the C
 // library's own that the caller blocked (its sigprocmask leaves them out
 // of the mask it reports, and never blocks them) stay blocked through
@@ -711,6 +756,106 @@ TEST_F(SignalsTest, FailingMaskOnCtrlZNeverBringsTheStopBack) {
     EXPECT_EQ(kernel.events, expected) << "failing from call " << c.fails_from;
     EXPECT_FALSE(Blocked(kernel.pending, SIGTSTP)) << c.fails_from;
     ExpectHandlersAsInstalled();
+  }
+}
+
+// Ctrl-Z's reset, then an ending signal that came as it went out: that
+// signal ends the run without a second reset.
+TEST_F(SignalsTest, EndingSignalAfterTheStopsResetWritesNoSecondReset) {
+  for (const int s : {SIGTERM, SIGRTMAX}) {
+    ResetKernel();
+    Start();
+    kernel.arrives = s;
+    kernel.arrives_on_write = true;
+    RunHandler(SIGTSTP);
+    ASSERT_EQ(kernel.events.back(), "handler " + std::to_string(s));
+    RunHandler(s);
+    EXPECT_EQ(kernel.terminal, kReset) << s;
+    EXPECT_EQ(kernel.events.back(), "end " + std::to_string(s)) << s;
+  }
+}
+
+// While the write that sets the first colour is under way and may have
+// taken nothing (it blocked on a stalled terminal), the stop writes the
+// reset only if the terminal takes it at once: a reset that waited for the
+// terminal to move on would come before the colour. A colour known to be
+// shown is waited for.
+TEST_F(SignalsTest, ResetWaitsOnlyForAColourKnownToBeOnTheTerminal) {
+  for (const bool shown : {false, true}) {
+    ResetKernel();
+    GuardTerminalColours();
+    NoteTerminalWrite(kBrightWhiteAttribute);
+    if (shown) NoteTerminalWritten(kBrightWhiteAttribute, 1, kBrightWhite.size());
+    kernel.room = false;
+    kernel.room_after_sleeps = 3;
+    RunHandler(SIGTSTP);
+    const std::vector<std::string> expected =
+        shown ? std::vector<std::string>{"write " + kReset, "stop", "write " + kBrightWhite}
+              : std::vector<std::string>{"stop", "write " + kBrightWhite};
+    EXPECT_EQ(kernel.events, expected) << (shown ? "shown" : "going out");
+  }
+}
+
+// The real system's writes, with a signal whose handler runs while the
+// terminal takes the last reset, before it takes the bytes or as the
+// write returns: a stop never sets the colour again after it, an ending
+// signal ends the run with the reset last, and once the reset is out
+// neither writes anything.
+class RealSystemTest : public SignalsTest {
+ protected:
+  RealSystemTest() {
+    g_sys.isatty = [](int) { return 1; };
+    setenv("TERM", "xterm", 1);
+    unsetenv("NO_COLOR");
+  }
+  // The program's whole output: a coloured character, then the reset.
+  void Run() {
+    char name[] = "hourgate";
+    char* argv[] = {name, nullptr};
+    Screen* screen = OpenRealSystem(1, argv).ScreenOnStdout();
+    ASSERT_NE(screen, nullptr);
+    screen->Put('X', kBrightWhiteAttribute);
+    screen->Flush();
+    screen->Restore();
+  }
+};
+
+// The last colour sequence on the terminal, or "" when a reset follows it.
+std::string ColourLeftOn(const std::string& terminal) {
+  const size_t reset = terminal.rfind(kReset);
+  const size_t colour = terminal.rfind(kBrightWhite);
+  if (colour == std::string::npos || (reset != std::string::npos && reset > colour)) return "";
+  return kBrightWhite;
+}
+
+TEST_F(RealSystemTest, SignalDuringTheLastResetLeavesNoColourOn) {
+  for (const bool before_taking : {true, false}) {
+    for (const int s : {SIGTSTP, SIGTERM, SIGRTMAX}) {
+      const std::string what = std::string(before_taking ? "before" : "after") +
+                               " the reset is taken, signal " + std::to_string(s);
+      ResetKernel();
+      kernel.during_reset = s;
+      kernel.during_reset_before_taking = before_taking;
+      Run();
+      EXPECT_EQ(kernel.during_reset, 0) << what << ": no reset was written";
+      EXPECT_TRUE(kernel.terminal.starts_with(kBrightWhite + "X" + kReset)) << what;
+      EXPECT_EQ(ColourLeftOn(kernel.terminal), "") << what << ": " << kernel.terminal.substr(1);
+      EXPECT_EQ(kernel.ended, s != SIGTSTP) << what;
+      if (s == SIGTSTP) {
+        EXPECT_EQ(std::count(kernel.events.begin(), kernel.events.end(), "stop"), 1) << what;
+      }
+    }
+  }
+}
+
+TEST_F(RealSystemTest, OnceTheResetIsOutSignalsWriteNothing) {
+  for (const int s : {SIGTSTP, SIGTERM}) {
+    ResetKernel();
+    Run();
+    const std::string written = kernel.terminal;
+    ASSERT_EQ(written, kBrightWhite + "X" + kReset);
+    RunHandler(s);
+    EXPECT_EQ(kernel.terminal, written) << s;
   }
 }
 

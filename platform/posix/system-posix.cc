@@ -71,14 +71,14 @@ class PosixSystem final : public SystemWithSoftwareTermHook {
  private:
   static void Exit(void*, uint8_t code) { _exit(code); }
 
-  // A colour is noted before its bytes go out, the terminal's own colours
-  // once the reset is out: a signal during the write puts them back.
+  // The signal handlers are told of every write to the terminal, before
+  // and after: a colour as its bytes go out, the reset as it goes out and
+  // once it is out.
   static void WriteScreen(void* context, std::string_view bytes) {
     auto* self = static_cast<PosixSystem*>(context);
     const int attribute = self->screen_.attribute();
-    if (attribute >= 0) NoteTerminalColour(attribute);
-    WriteAll(STDOUT_FILENO, bytes);
-    if (attribute < 0) NoteTerminalColour(-1);
+    NoteTerminalWrite(attribute);
+    NoteTerminalWritten(attribute, WriteAll(STDOUT_FILENO, bytes), bytes.size());
   }
 
   int argc_;
