@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "tests/emulator.h"
+#include "tests/ending_signals.h"
 #include "tests/process.h"
 
 namespace hourgate::test {
@@ -168,21 +169,6 @@ TEST(Hostile, EndingSignalsEndARunBlockedOnAStalledTerminal) {
     ASSERT_TRUE(WIFSIGNALED(*status)) << s;
     EXPECT_EQ(WTERMSIG(*status), s);
   }
-}
-
-std::vector<int> EndingSignals() {
-  std::vector<int> all = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
-                          SIGALRM, SIGPROF, SIGVTALRM, SIGIO,   SIGXCPU, SIGRTMIN + 2};
-#ifdef SIGPWR
-  all.push_back(SIGPWR);
-#endif
-#ifdef SIGSTKFLT
-  all.push_back(SIGSTKFLT);
-#endif
-  // qemu-user keeps the last real-time signal for itself: a guest can
-  // neither send nor take it.
-  if (*kNoRealStop == '\0') all.push_back(SIGRTMAX);
-  return all;
 }
 
 // With no signal allowed to wait in a queue (ulimit -i 0), every ending

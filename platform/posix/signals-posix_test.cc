@@ -20,6 +20,7 @@
 
 #include "platform/posix/system_calls-posix.h"
 #include "platform/system.h"
+#include "tests/ending_signals.h"
 
 namespace hourgate {
 namespace {
@@ -283,18 +284,7 @@ void RunHandler(int s) {
   TakePending();
 }
 
-std::vector<int> EndingSignals() {
-  std::vector<int> all = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1,
-                          SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM, SIGIO, SIGXCPU};
-#ifdef SIGPWR
-  all.push_back(SIGPWR);
-#endif
-#ifdef SIGSTKFLT
-  all.push_back(SIGSTKFLT);
-#endif
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) all.push_back(s);
-  return all;
-}
+using test::EndingSignals;
 
 class SignalsTest : public ::testing::Test {
  protected:

@@ -1,0 +1,37 @@
+// The signals whose default action ends a process and that come from
+// outside it, the real-time ones from SIGRTMIN to SIGRTMAX (known at run
+// time) among them: the one list of the tests, in-process and of the real
+// binary. The program's own faults (SEGV, BUS, ILL, FPE, ABRT, TRAP, SYS)
+// are not among them, nor SIGPIPE and SIGXFSZ, which the run blocks.
+#ifndef HOURGATE_TESTS_ENDING_SIGNALS_H_
+#define HOURGATE_TESTS_ENDING_SIGNALS_H_
+
+#include <signal.h>
+
+#include <vector>
+
+namespace hourgate::test {
+
+inline std::vector<int> EndingSignals() {
+  std::vector<int> all = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+                          SIGALRM, SIGPROF, SIGVTALRM, SIGIO,   SIGXCPU};
+#ifdef SIGPWR
+  all.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  all.push_back(SIGSTKFLT);
+#endif
+  // qemu-user keeps the last real-time signal for itself: a guest can
+  // neither send nor take it.
+#ifdef HOURGATE_EMULATOR
+  const int last = SIGRTMAX - 1;
+#else
+  const int last = SIGRTMAX;
+#endif
+  for (int s = SIGRTMIN; s <= last; ++s) all.push_back(s);
+  return all;
+}
+
+}  // namespace hourgate::test
+
+#endif  // HOURGATE_TESTS_ENDING_SIGNALS_H_
