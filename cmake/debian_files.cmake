@@ -22,17 +22,17 @@ endfunction()
 # <prefix>_found to TRUE; to FALSE for any other line.
 function(hourgate_changelog_heading line prefix)
   set(${prefix}_found FALSE PARENT_SCOPE)
-  if(NOT line MATCHES "^## ([0-9.]+) \\(([0-9]+)-([0-9]+)-([0-9]+)( ([0-9][0-9]:[0-9][0-9]) UTC)?\\)$")
+  if(NOT line MATCHES "^## ([0-9.]+(\\+[0-9]+\\.g[0-9a-f]+)?) \\(([0-9]+)-([0-9]+)-([0-9]+)( ([0-9][0-9]:[0-9][0-9]) UTC)?\\)$")
     return()
   endif()
   set(time "00:00")
-  if(CMAKE_MATCH_6)
-    set(time ${CMAKE_MATCH_6})
+  if(CMAKE_MATCH_7)
+    set(time ${CMAKE_MATCH_7})
   endif()
   set(version ${CMAKE_MATCH_1})
-  set(y ${CMAKE_MATCH_2})
-  set(m ${CMAKE_MATCH_3})
-  set(d ${CMAKE_MATCH_4})
+  set(y ${CMAKE_MATCH_3})
+  set(m ${CMAKE_MATCH_4})
+  set(d ${CMAKE_MATCH_5})
   math(EXPR month_index "${m} - 1")
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
   list(GET months ${month_index} month_name)
@@ -43,10 +43,44 @@ function(hourgate_changelog_heading line prefix)
   set(${prefix}_found TRUE PARENT_SCOPE)
 endfunction()
 
+# The lines of CHANGELOG.md. For a tree that is no release
+# (HOURGATE_CHANGELOG_SNAPSHOT set to its name, VERSION+N.gHASH, and
+# HOURGATE_CHANGELOG_SNAPSHOT_DATE to "YYYY-MM-DD HH:MM UTC"), its
+# Unreleased section is the newest entry, under that name and date, so
+# that a package's changelog names the package's own version; a section
+# with no items yet gets one that says what the tree is.
+function(hourgate_changelog_lines markdown out)
+  file(STRINGS "${markdown}" lines)
+  if(HOURGATE_CHANGELOG_SNAPSHOT)
+    set(heading "## ${HOURGATE_CHANGELOG_SNAPSHOT} (${HOURGATE_CHANGELOG_SNAPSHOT_DATE})")
+    set(edited "")
+    set(in_unreleased FALSE)
+    set(items 0)
+    foreach(line IN LISTS lines)
+      if(line STREQUAL "## Unreleased")
+        set(in_unreleased TRUE)
+        list(APPEND edited "${heading}")
+        continue()
+      endif()
+      if(in_unreleased AND line MATCHES "^## ")
+        set(in_unreleased FALSE)
+        if(items EQUAL 0)
+          list(APPEND edited "- A snapshot of the development after this release, not a release.")
+        endif()
+      elseif(in_unreleased AND line MATCHES "^- ")
+        math(EXPR items "${items} + 1")
+      endif()
+      list(APPEND edited "${line}")
+    endforeach()
+    set(lines "${edited}")
+  endif()
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
 # "## 1.1.0 (2026-12-22)" or "## 1.1.0 (2026-12-22 16:00 UTC)" starts an
 # entry; "- " an item, two blanks its further lines.
 function(hourgate_debian_changelog markdown out package maintainer)
-  file(STRINGS "${markdown}" lines)
+  hourgate_changelog_lines("${markdown}" lines)
   set(text "")
   set(trailer "")
   foreach(line IN LISTS lines)
@@ -68,7 +102,7 @@ endfunction()
 # An RPM %changelog from CHANGELOG.md: "* Tue Dec 22 2026 Maintainer -
 # version-release", then the entry's items.
 function(hourgate_rpm_changelog markdown out maintainer release)
-  file(STRINGS "${markdown}" lines)
+  hourgate_changelog_lines("${markdown}" lines)
   set(text "")
   set(version "")
   foreach(line IN LISTS lines)
@@ -177,7 +211,7 @@ License: GPL-3+
   file(WRITE "${out}"
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ${package}
-Source: the source release hourgate-${PROJECT_VERSION}.tar.gz, made from
+Source: the source release hourgate-${HOURGATE_VERSION}.tar.gz, made from
  the project's tree by `cmake --build build --target dist`
 ${whole}
 Files: *

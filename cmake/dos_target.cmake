@@ -96,7 +96,7 @@ add_test(NAME dos_documented_example
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(dos_documented_example PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 add_test(NAME dos_zip
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dos_zip_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dos_zip_test.sh ${CMAKE_BINARY_DIR} ${HOURGATE_VERSION}
     ${PROJECT_SOURCE_DIR} ${CMAKE_TOOLCHAIN_FILE})
 # It builds the program again: labelled as the packages' tests are.
 set_tests_properties(dos_zip PROPERTIES SKIP_RETURN_CODE 77 LABELS packaging)

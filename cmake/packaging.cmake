@@ -11,7 +11,7 @@ Shell scripts and batch files branch on that code; a debug switch also
 prints it, and a bad command line gets an error line and a usage text.")
 
 set(CPACK_PACKAGE_NAME hourgate)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${HOURGATE_VERSION})
 set(CPACK_PACKAGE_VENDOR "${HOURGATE_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "${HOURGATE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${HOURGATE_SUMMARY}")
@@ -104,15 +104,35 @@ foreach(component debian rpm)
     COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/debian_files.cmake)
+# A tree after the release names itself in the packages' changelogs too:
+# its Unreleased changes as the newest entry, under its own name, at the
+# packages' one time (cmake/debian_files.cmake, source_date_epoch.cmake).
+if(NOT HOURGATE_VERSION STREQUAL PROJECT_VERSION)
+  include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
+  set(caller_epoch "$ENV{SOURCE_DATE_EPOCH}")
+  set(caller_has_epoch FALSE)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(caller_has_epoch TRUE)
+  endif()
+  hourgate_source_date_epoch("${PROJECT_SOURCE_DIR}")
+  string(TIMESTAMP HOURGATE_CHANGELOG_SNAPSHOT_DATE "%Y-%m-%d %H:%M UTC" UTC)
+  if(caller_has_epoch)
+    set(ENV{SOURCE_DATE_EPOCH} "${caller_epoch}")
+  else()
+    unset(ENV{SOURCE_DATE_EPOCH})
+  endif()
+  set(HOURGATE_CHANGELOG_SNAPSHOT "${HOURGATE_VERSION}")
+endif()
 find_program(GZIP gzip)
 # The man page as installed and released: the tree's doc/hourgate.1 with
 # the version in its footer, the .TH line's "hourgate", which the tree's
-# page leaves without one: the version is project()'s alone, here as in
-# the packages, the zips' names and the exe's resource.
+# page leaves without one: the version is the tree's name
+# (cmake/version.cmake), here as in the packages, the zips' names and the
+# exe's resource.
 set(man_source "${PROJECT_SOURCE_DIR}/doc/hourgate.1")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${man_source}")
 file(READ "${man_source}" page)
-string(REGEX REPLACE "(^|\n)(\\.TH HOURGATE 1 [^ \n]+ )\"hourgate\"" "\\1\\2\"hourgate ${PROJECT_VERSION}\""
+string(REGEX REPLACE "(^|\n)(\\.TH HOURGATE 1 [^ \n]+ )\"hourgate\"" "\\1\\2\"hourgate ${HOURGATE_VERSION}\""
   versioned "${page}")
 if(versioned STREQUAL page)
   message(FATAL_ERROR "doc/hourgate.1 has no line '.TH HOURGATE 1 DATE \"hourgate\" ...' for the version")
@@ -134,7 +154,7 @@ if(GZIP)
     "${PROJECT_BINARY_DIR}/changelog" hourgate "${HOURGATE_MAINTAINER}")
   add_custom_command(OUTPUT changelog.gz
     COMMAND "${GZIP}" -9n -c changelog > changelog.gz
-    DEPENDS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" VERBATIM)
+    DEPENDS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${PROJECT_BINARY_DIR}/changelog" VERBATIM)
   add_custom_target(hourgate_package_files ALL DEPENDS hourgate.1.gz changelog.gz)
   install(FILES "${PROJECT_BINARY_DIR}/hourgate.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
           COMPONENT runtime)
@@ -316,7 +336,7 @@ set(CPACK_GENERATOR DEB)
 # `cmake --build build/linux-musl --target release` makes
 # hourgate-VERSION-TRIPLE.tar.gz (cmake/release_tarball.cmake).
 if(HOURGATE_MUSL)
-  set(HOURGATE_RELEASE_NAME hourgate-${PROJECT_VERSION}-${HOURGATE_MUSL_TRIPLE})
+  set(HOURGATE_RELEASE_NAME hourgate-${HOURGATE_VERSION}-${HOURGATE_MUSL_TRIPLE})
   # The texts of the licences of the musl and libgcc code it carries.
   string(REPLACE ";" "|" release_licenses "${hourgate_license_texts}")
   add_custom_target(release

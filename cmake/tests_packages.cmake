@@ -7,7 +7,7 @@ if(HOURGATE_SANITIZE)
 else()
   hourgate_add_test_once(install_and_package
     bash ${PROJECT_SOURCE_DIR}/tests/install_test.sh
-      ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} "${emulator_line}"
+      ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${HOURGATE_VERSION} "${emulator_line}"
       ${HOURGATE_LIBC})
 endif()
 # And the packages made with nothing writable but the build folder and
@@ -79,7 +79,7 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
   foreach(distribution debian fedora)
     hourgate_add_test_once(package_with_${distribution}_flags
       bash ${PROJECT_SOURCE_DIR}/tests/distribution_package_test.sh ${distribution}
-        ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+        ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${HOURGATE_VERSION})
     set_tests_properties(package_with_${distribution}_flags PROPERTIES TIMEOUT 900
       LABELS packaging)
   endforeach()
@@ -90,7 +90,7 @@ endif()
 # the native suite).
 if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
   hourgate_add_test_once(clang_package bash ${PROJECT_SOURCE_DIR}/tests/clang_package_test.sh
-    ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+    ${PROJECT_SOURCE_DIR} ${HOURGATE_VERSION})
   set_tests_properties(clang_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS packaging)
 endif()
 

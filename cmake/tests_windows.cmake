@@ -8,7 +8,7 @@
 add_test(NAME windows_exe_and_zip
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_exe_test.sh
     ${CMAKE_OBJDUMP} $<TARGET_FILE:hourgate> ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}
-    ${PROJECT_VERSION} ${CMAKE_SIZEOF_VOID_P} ${CMAKE_TOOLCHAIN_FILE})
+    ${HOURGATE_VERSION} ${CMAKE_SIZEOF_VOID_P} ${CMAKE_TOOLCHAIN_FILE})
 # It builds the program again: labelled as the packages' tests are.
 set_tests_properties(windows_exe_and_zip PROPERTIES LABELS packaging)
 if(NOT emulator)

@@ -2,8 +2,9 @@
 # The source release stands on its own: `dist` (run by the test
 # source_tarball) makes hourgate-VERSION.tar.gz
 # holding exactly the last commit's files under hourgate-VERSION/, nothing
-# built; unpacked in a new folder, with no .git, the README's two marked commands
-# build, run and test it there.
+# built, and its name's version in packaging/source-version; unpacked in
+# a new folder, with no .git, the README's two marked commands build, run
+# and test it there.
 #   dist_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -u
 build=$1
@@ -14,7 +15,7 @@ source "$source/tests/doc_examples.sh"
 unpack_source_release "$build" "$source"
 
 listed=$(tar tzf "$tarball" | grep -v '/$' | sed "s|^hourgate-$version/||" | sort)
-committed=$(git -C "$source" ls-files | sort)
+committed=$( (git -C "$source" ls-files; echo packaging/source-version) | sort)
 [ "$listed" = "$committed" ] && pass || fail "the tarball differs from the commit:
 $(diff <(echo "$committed") <(echo "$listed") | head)"
 [ -z "$(tar tzf "$tarball" | grep -v "^hourgate-$version/")" ] && pass ||
@@ -23,6 +24,8 @@ tar tzf "$tarball" | grep -qE '\.(o|a|deb|rpm)$|/build/|CMakeCache' &&
   fail "the tarball holds build output" || pass
 
 [ ! -e "$tree/.git" ] && pass || fail "the release holds .git"
+[ "$(cat "$tree/packaging/source-version")" = "$version" ] && pass ||
+  fail "the release's packaging/source-version is not $version: $(cat "$tree/packaging/source-version")"
 commit_time=$(git -C "$source" log -1 --format=%ct)
 [ "$(cat "$tree/packaging/commit-time")" = "$commit_time" ] && pass ||
   fail "the release's packaging/commit-time is not the commit's time $commit_time: $(cat "$tree/packaging/commit-time")"

@@ -40,9 +40,7 @@ cmp -s <(tr -d '\r' <"$work/unzipped/HOURGATE.TXT") "$source_dir/packaging/dos/H
 # Every entry's time is the one time of the packages, in UTC (the zip
 # format keeps a date and time of day to two seconds; zip rounds an odd
 # second up).
-epoch=${SOURCE_DATE_EPOCH:-}
-[ -z "$epoch" ] && [ -e "$source_dir/.git" ] && epoch=$(git -C "$source_dir" log -1 --format=%ct)
-[ -z "$epoch" ] && epoch=$(cat "$source_dir/packaging/commit-time")
+epoch=$(packages_time "$source_dir")
 stamp=$(TZ=UTC0 date -d "@$((epoch + epoch % 2))" +%Y%m%d.%H%M%S)
 times=$(zipinfo -T "$zip" | grep -oE '\b[0-9]{8}\.[0-9]{6}\b' | sort -u)
 [ "$times" = "$stamp" ] && pass || fail "the entries' times are not $stamp (UTC): $times"

@@ -3,7 +3,8 @@
 # the .rpm, has lintian and rpmlint look at them, and runs the binary
 # unpacked from each.
 #   install_test.sh BUILD_DIR SOURCE_DIR VERSION EMULATOR LIBC
-# (EMULATOR may be empty; LIBC is glibc or musl, the C library linked.)
+# (VERSION: the tree's name, the release's or VERSION+N.gHASH after it;
+# EMULATOR may be empty; LIBC is glibc or musl, the C library linked.)
 set -u
 build=$1
 source=$2
@@ -61,8 +62,8 @@ expected_rpm_arch=$(grep -o 'set(CPACK_RPM_PACKAGE_ARCHITECTURE "[^"]*")' "$buil
 # The tree: licence, changelog and man page agree with the version.
 check "LICENSE is the MIT licence" grep -q '^MIT License$' "$source/LICENSE"
 check "LICENSE names the project" grep -q '^Copyright (c) 2026 the HOURGATE project$' "$source/LICENSE"
-check "CHANGELOG.md's newest release, below its Unreleased changes, is $version" \
-  test "$(grep -m1 '^## [0-9]' "$source/CHANGELOG.md" | cut -d' ' -f2)" = "$version"
+check "CHANGELOG.md's newest release, below its Unreleased changes, is ${version%%+*}" \
+  test "$(grep -m1 '^## [0-9]' "$source/CHANGELOG.md" | cut -d' ' -f2)" = "${version%%+*}"
 # The version is project()'s alone: the tree's man page has none of its
 # own, the build writes it into the footer.
 check "the tree's man page leaves its version to the build: $(head -n 1 "$source/doc/hourgate.1")" \

@@ -87,6 +87,19 @@ unpack_source_release() {
     { echo "FAIL: $tarball does not unpack (the test source_tarball makes it)"; exit 1; }
 }
 
+# packages_time SOURCE_DIR: the one time of every file in the packages and
+# zips (cmake/source_date_epoch.cmake): SOURCE_DATE_EPOCH, else the last
+# commit's in a checkout, else the source release's packaging/commit-time.
+packages_time() {
+  if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    echo "$SOURCE_DATE_EPOCH"
+  elif [ -e "$1/.git" ]; then
+    git -C "$1" log -1 --format=%ct
+  else
+    cat "$1/packaging/commit-time"
+  fi
+}
+
 # undefined_in NM LIBRARY: sets undefined to the names the library calls
 # but does not define, one a line. A library that lists none (nm could not
 # read it) fails the test at once.

@@ -72,10 +72,13 @@ check "and prints the debug line the README shows" test "$out" = $'HOURGATE exit
 # Two more builds of the same tree in folders of their own: one from the
 # tree itself under umask 022, one from a copy of it made under umask 002
 # (its files group-writable, as a checkout under that umask makes them),
-# with the last commit's time given.
+# with the last commit's time given and, having no history, the tree's
+# name written in as a source release carries it.
 toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")
 mkdir "$work/tree"
 tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$work/tree"
+sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake" \
+  >"$work/tree/packaging/source-version"
 chmod -R g+w "$work/tree"
 check "the copy of the tree is group-writable" test -n "$(find "$work/tree/LICENSE" -perm -g+w)"
 for mask in 022 002; do

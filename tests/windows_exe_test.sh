@@ -52,6 +52,21 @@ grep -q 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' <<<"$manifest"
   fail "no manifest naming Windows 10 and 11"
 grep -q 'requestedExecutionLevel level="asInvoker"' <<<"$manifest" && pass ||
   fail "the manifest asks for no execution level"
+# As numbers: VERSION and the commits since its release, 0 for the release.
+commits=0
+[[ $version =~ \+([0-9]+)\.g ]] && commits=${BASH_REMATCH[1]}
+grep -q "assemblyIdentity type=\"win32\" name=\"hourgate\" version=\"${version%%+*}.$commits\"" <<<"$manifest" &&
+  pass || fail "the manifest's version is not ${version%%+*}.$commits: $(grep -o 'assemblyIdentity[^/]*' <<<"$manifest")"
+numbers="${version%%+*}.$commits"
+numbers=${numbers//./, }
+windres=${objdump%objdump}windres
+if [ -x "$windres" ]; then
+  fixed=$("$windres" -i "$exe" -O rc 2>&1 | grep -E '^ *(FILE|PRODUCT)VERSION ' | sed 's/^ *//')
+  [ "$fixed" = "FILEVERSION $numbers"$'\n'"PRODUCTVERSION $numbers" ] && pass ||
+    fail "the version resource's numbers are not $numbers: $fixed"
+else
+  skip "no $windres to read the version resource's numbers"
+fi
 
 # Reproducible: a second build of the same sources, elsewhere.
 cmake -S "$source" -B "$work/again" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -108,9 +123,7 @@ if [ -f "$zip" ]; then
   # Every entry's time is the one time of the packages, in UTC (the zip
   # format keeps a date and time of day to two seconds; zip rounds an odd
   # second up).
-  epoch=${SOURCE_DATE_EPOCH:-}
-  [ -z "$epoch" ] && [ -e "$source/.git" ] && epoch=$(git -C "$source" log -1 --format=%ct)
-  [ -z "$epoch" ] && epoch=$(cat "$source/packaging/commit-time")
+  epoch=$(packages_time "$source")
   stamp=$(TZ=UTC0 date -d "@$((epoch + epoch % 2))" +%Y%m%d.%H%M%S)
   times=$(zipinfo -T "$zip" | grep -oE '\b[0-9]{8}\.[0-9]{6}\b' | sort -u)
   [ "$times" = "$stamp" ] && pass || fail "the entries' times are not $stamp (UTC): $times"
