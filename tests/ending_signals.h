@@ -8,9 +8,20 @@
 
 #include <signal.h>
 
+#include <string_view>
 #include <vector>
 
 namespace hourgate::test {
+
+// The first real-time signal that the program itself can take: its C
+// library's SIGRTMIN, which for a musl binary is 35, where the glibc that
+// the tests are built with says 34 (musl keeps 32 to 34 for itself).
+inline int FirstRealTimeSignal() {
+#ifdef HOURGATE_PROGRAM_LIBC
+  if (std::string_view(HOURGATE_PROGRAM_LIBC) == "musl") return 35;
+#endif
+  return SIGRTMIN;
+}
 
 inline std::vector<int> EndingSignals() {
   std::vector<int> all = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
@@ -28,7 +39,7 @@ inline std::vector<int> EndingSignals() {
 #else
   const int last = SIGRTMAX;
 #endif
-  for (int s = SIGRTMIN; s <= last; ++s) all.push_back(s);
+  for (int s = FirstRealTimeSignal(); s <= last; ++s) all.push_back(s);
   return all;
 }
 
