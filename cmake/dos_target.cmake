@@ -54,6 +54,7 @@ hourgate_dos_program(HGPROBE tests/exit_status_probe.cc)
 hourgate_dos_program(DOSTOOL tests/dos/dostool.cc)
 hourgate_dos_program(BRKTEST tests/dos/breaktest.cc)
 hourgate_dos_program(MEMPROBE tests/dos/memprobe.cc)
+hourgate_dos_program(OUTPROBE tests/dos/outprobe.cc)
 
 # The core needs nothing but its own code and the memory functions.
 add_test(NAME dos_core_is_freestanding

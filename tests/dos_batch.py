@@ -54,8 +54,13 @@ def boot_dosbox(dosbox, folder, lines, tz):
     home = os.path.join(folder, "..", "home")
     os.makedirs(home, exist_ok=True)
     env = dict(os.environ, TZ=tz, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=home)
-    subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=120, check=False)
+    try:
+        subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120, check=False)
+    except subprocess.TimeoutExpired:
+        # A run that hangs: what the batch did not get to write is missing,
+        # and the checks on it fail.
+        print("DOSBox did not finish the batch within 120 s")
 
 
 def tz_at(hour, minute, second=0):
@@ -244,3 +249,4 @@ def environment_finding(folder, hole, allowance):
     return (environment > 1000 and taken is not None and taken <= environment + allowance,
             "an environment of %d bytes took %r bytes of the hole (allowed: %d more)"
             % (environment, taken, allowance))
+

@@ -14,7 +14,10 @@
 - the graphics modes 04h, 06h, 12h and 13h, from the first and the last
   row: the pixels read back as the text's glyphs in one colour on a black
   background;
-- DOS 2.00 and 2.10;
+- DOS 2.00, 2.01 and 2.09, refused, and 2.10;
+- standard output on a drive that is not ready and on a full one (made so
+  by OUTPROBE): the critical-error handler's answer, and the run's end and
+  code;
 - a clock past a day (the BIOS tick count set beyond midnight's, so DOS
   reads hour 24 and hour 100): the clock's error, never a verdict;
 - memory: runs in holes of several sizes made by a parent (MEMPROBE),
@@ -54,7 +57,8 @@ work = tempfile.mkdtemp(prefix="hourgate-dos-")
 try:
     c = os.path.join(work, "c")
     os.mkdir(c)
-    for program in ("HOURGATE.COM", "HGPROBE.COM", "DOSTOOL.COM", "BRKTEST.COM", "MEMPROBE.COM"):
+    for program in ("HOURGATE.COM", "HGPROBE.COM", "DOSTOOL.COM", "BRKTEST.COM", "MEMPROBE.COM",
+                    "OUTPROBE.COM"):
         shutil.copy(os.path.join(build, program), c)
 
     # 1. The tail table, in one boot at 12:30:10.
@@ -120,14 +124,21 @@ try:
 
     # 4. DOS 1 gets no output and code 0, DOS 2.00 its line and code 0;
     # 2.10 runs. Each inside its window, so a verdict would show as 1.
-    lines = ["ver set 1 0", "HOURGATE 12:00 13:00 /D > V100.TXT"] + errorlevel_lines("V100") + [
-        "ver set 2 0", "HOURGATE 12:00 13:00 > V200.TXT"] + errorlevel_lines("V200") + [
-        "ver set 2 10", "HOURGATE 12:00 13:00 /D > V210.TXT"] + errorlevel_lines("V210")
+    # DOS 2.01 and 2.09 too are refused, as 2.00 is.
+    lines = ["ver set 1 0", "HOURGATE 12:00 13:00 /D > V100.TXT"] + errorlevel_lines("V100")
+    for minor in (0, 1, 9):
+        tag = "V20%d" % minor
+        lines += ["ver set 2 %d" % minor, "HOURGATE 12:00 13:00 /D > %s.TXT" % tag]
+        lines += errorlevel_lines(tag)
+    lines += ["ver set 2 10", "HOURGATE 12:00 13:00 /D > V210.TXT"] + errorlevel_lines("V210")
     boot(c, lines, tz_at(12, 30, 10))
     check(read(c, "V100.TXT") == b"" and rc_of(c, "V100") == "0",
           "DOS 1.0: %r, ERRORLEVEL %s" % (read(c, "V100.TXT"), rc_of(c, "V100")))
-    check(read(c, "V200.TXT") == b"\r\nRequires DOS 2.10 or later\r\n" and rc_of(c, "V200") == "0",
-          "DOS 2.00: %r, ERRORLEVEL %s" % (read(c, "V200.TXT"), rc_of(c, "V200")))
+    for minor in (0, 1, 9):
+        tag = "V20%d" % minor
+        check(read(c, tag + ".TXT") == b"\r\nRequires DOS 2.10 or later\r\n" and
+              rc_of(c, tag) == "0",
+              "DOS 2.0%d: %r, ERRORLEVEL %s" % (minor, read(c, tag + ".TXT"), rc_of(c, tag)))
     check(read(c, "V210.TXT") == expected_output("D1") and rc_of(c, "V210") == "1",
           "DOS 2.10: %r, ERRORLEVEL %s" % (read(c, "V210.TXT"), rc_of(c, "V210")))
 
@@ -147,6 +158,38 @@ try:
         check(read(c, tag + ".TXT") == expected_output("E:The time of day could not be read...")
               and rc_of(c, tag) == "0",
               "a clock past a day (%s): %r, ERRORLEVEL %s" % (tag, read(c, tag + ".TXT"), rc_of(c, tag)))
+
+    # 4c. Standard output on a drive that fails, which OUTPROBE makes of
+    # every write to it: not ready, where the critical-error handler must
+    # answer "ignore" at once, each write asked about once, and the run go
+    # on to its code, never leaving it to its parent's handler (which
+    # COMMAND.COM's would ask the user and wait); and full,
+    # where each write takes nothing and the run must still end, each
+    # write tried once, with its code unchanged.
+    runs = [("NOTREADY", "I", "12:00 13:00 /D", "1"), ("NOTREADY", "E", "8:00", "0"),
+            ("FULL", "I", "12:00 13:00 /D", "1"), ("FULL", "E", "8:00", "0")]
+    lines = ["OUTPROBE %s %s%s.TXT %s > %s%s.OUT" % (mode, mode[0], tag, tail, mode[0], tag)
+             for mode, tag, tail, _ in runs]
+    boot(c, lines, tz_at(12, 30, 10))
+    reports = {}
+    for mode, tag, tail, code in runs:
+        name = mode[0] + tag
+        report = dict(line.split(" ", 1) for line in
+                      (read(c, name + ".TXT") or b"").decode("latin-1").splitlines())
+        reports[name] = report
+        answers = [line for line in (read(c, name + ".TXT") or b"").decode("latin-1").splitlines()
+                   if line.startswith("ANSWER ")]
+        writes, asked = int(report.get("WRITES", "0")), int(report.get("ASKED", "-1"))
+        out = (read(c, name + ".OUT") or b"").replace(b"\a", b"")
+        what = "%s drive, tail %r: %r, output %r" % (mode, tail, report, out)
+        check(report.get("EXEC") == "ok" and report.get("RC") == code and writes > 0 and out == b"",
+              what)
+        if mode == "NOTREADY":
+            check(asked == writes and report.get("PARENT") == "0" and
+                  answers == ["ANSWER 0 %d" % writes] +
+                  ["ANSWER %d 0" % a for a in range(1, 5)], what)
+        else:
+            check(asked == 0 and writes == int(reports["N" + tag].get("WRITES", "-1")), what)
 
     # 5. Memory: HOURGATE.COM in holes of several sizes, with a block of
     # the parent's right after each: no run writes outside its block,

@@ -32,17 +32,8 @@ using probe::Create;
 using probe::Name;
 using probe::SkipBlanks;
 using probe::Tail;
+using probe::Word;
 using probe::WriteFile;
-
-bool Word(const char*& at, const char* word) {
-  at = SkipBlanks(at);
-  const char* p = at;
-  for (; *word != '\0'; ++word, ++p) {
-    if ((*p & ~0x20) != *word) return false;
-  }
-  at = p;
-  return true;
-}
 
 int32_t Number(const char*& at) {
   at = SkipBlanks(at);

@@ -23,16 +23,19 @@
 #include "platform/dos/services-dos.h"
 #include "tests/dos/probe_tools.h"
 
-extern "C" {
-uint16_t memprobe_saved_sp;
-}
-
 namespace {
 
 using namespace hourgate;
+using probe::ChildCode;
+using probe::ExecBlock;
+using probe::Execute;
 using probe::Name;
+using probe::Put;
+using probe::PutNumber;
+using probe::Resize;
 using probe::SkipBlanks;
 using probe::Tail;
+using probe::WriteReport;
 
 uint16_t HexNumber(const char*& at) {
   at = SkipBlanks(at);
@@ -74,43 +77,6 @@ uint16_t Free(uint16_t segment) {
   return failed ? ax : 0;
 }
 
-// Function 4Ah on the probe's own block.
-void Resize(uint16_t paragraphs) {
-  uint16_t ax = 0x4A00;
-  asm volatile("int $0x21" : "+a"(ax) : "b"(paragraphs) : "cc", "memory");
-}
-
-struct ExecBlock {
-  uint16_t environment;  // 0: a copy of the probe's
-  uint16_t tail_offset, tail_segment;
-  uint16_t fcb1_offset, fcb1_segment;
-  uint16_t fcb2_offset, fcb2_segment;
-};
-
-// Function 4B00h: runs a program; 0, or DOS's error code. Some DOS
-// versions keep no register but CS and IP, so the stack is put back here.
-uint16_t Execute(const char* name, const ExecBlock& block) {
-  uint16_t ax = 0x4B00;
-  uint8_t failed;
-  asm volatile(
-      "push %%bp\n\tpushw %%ds\n\tpushw %%es\n\t"
-      "mov %%sp, %%cs:memprobe_saved_sp\n\t"
-      "int $0x21\n\t"
-      "cli\n\tmov %%cs, %%bx\n\tmov %%bx, %%ss\n\tmov %%cs:memprobe_saved_sp, %%sp\n\tsti\n\t"
-      "popw %%es\n\tpopw %%ds\n\tpop %%bp\n\tsetc %1"
-      : "+a"(ax), "=qm"(failed)
-      : "d"(name), "b"(&block)
-      : "cx", "si", "di", "cc", "memory");
-  return failed ? ax : 0;
-}
-
-// Function 4Dh: the return code of the last child.
-uint8_t ChildCode() {
-  uint16_t ax = 0x4D00;
-  asm volatile("int $0x21" : "+a"(ax) : : "cc", "memory");
-  return static_cast<uint8_t>(ax);
-}
-
 // Function 52h: the first memory-block header, the word in front of the
 // list of lists.
 uint16_t FirstHeader() {
@@ -135,25 +101,6 @@ bool WalkChain(uint32_t& free_paragraphs) {
   }
   return false;
 }
-
-char report[256];
-uint16_t report_size;
-
-void Put(const char* text) {
-  while (*text != '\0' && report_size < sizeof report) report[report_size++] = *text++;
-}
-
-void PutNumber(uint32_t value) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  while (n > 0 && report_size < sizeof report) report[report_size++] = digits[--n];
-}
-
-void WriteReport(const char* name) { probe::WriteFile(name, report, report_size); }
 
 constexpr uint16_t kPatternWords = 0x8000;  // the first 64 KB after the hole
 constexpr uint16_t kPattern = 0xA55A;
@@ -204,14 +151,7 @@ int main(int, char**) {
   const char* at = Tail();
   const uint16_t hole = HexNumber(at);
   const char* report_name = Name(at);
-  at = SkipBlanks(at);
-  uint8_t length = 0;
-  while (at[length] != '\r' && at[length] != '\0' && length < 126) {
-    child_tail[1 + length] = at[length];
-    ++length;
-  }
-  child_tail[0] = static_cast<char>(length);
-  child_tail[1 + length] = '\r';
+  probe::ChildTail(at, child_tail);
 
   Resize(0x1000);
   const uint16_t largest_before = LargestFree();
