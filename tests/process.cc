@@ -139,6 +139,20 @@ struct Argv {
   char** get() { return pointers.data(); }
 };
 
+// The last step in a child: nothing of the test's own reaches the program,
+// so that a descriptor limit leaves it the three descriptors a script's
+// would have; then the limits, and the program.
+[[noreturn]] void ExecWithLimits(const std::vector<std::pair<int, rlim_t>>& limits, Argv& argv,
+                                 Argv& envp) {
+  for (int fd = 3; fd < 1024; ++fd) close(fd);
+  for (const auto& [resource, value] : limits) {
+    const rlimit limit{value, value};
+    setrlimit(resource, &limit);
+  }
+  execve(argv.get()[0], argv.get(), envp.get());
+  _exit(127);
+}
+
 }  // namespace
 
 std::string NoTerminalDevice() {
@@ -227,15 +241,7 @@ bool OpenPlumbing(const RunOptions& options, Plumbing& plumbing) {
   dup2(plumbing.err_terminal >= 0 ? plumbing.err_terminal : plumbing.err_file, 2);
   if (plumbing.stdin_read >= 0) dup2(plumbing.stdin_read, 0);
   if (options.close_stdin) close(0);
-  // Nothing of the test's own reaches the program: a descriptor limit
-  // then leaves it exactly the descriptors a script's would have.
-  for (int fd = 3; fd < 1024; ++fd) close(fd);
-  for (const auto& [resource, value] : options.limits) {
-    const rlimit limit{value, value};
-    setrlimit(resource, &limit);
-  }
-  execve(argv.get()[0], argv.get(), envp.get());
-  _exit(127);
+  ExecWithLimits(options.limits, argv, envp);
 }
 
 // Starts the program, on a terminal of its own when its standard output
@@ -360,14 +366,7 @@ TerminalRun::TerminalRun(const std::string& path, const std::vector<std::string>
       dup2(null, 2);
       const rlimit no_core{0, 0};  // SIGQUIT ends it without a core file
       setrlimit(RLIMIT_CORE, &no_core);
-      // A descriptor limit then leaves it the three a script's would have.
-      for (int fd = 3; fd < 1024; ++fd) close(fd);
-      for (const auto& [resource, value] : options.limits) {
-        const rlimit limit{value, value};
-        setrlimit(resource, &limit);
-      }
-      execve(argv.get()[0], argv.get(), envp.get());
-      _exit(127);
+      ExecWithLimits(options.limits, argv, envp);
     }
     setpgid(child, child);
     ssize_t put = write(pid_fds[1], &child, sizeof child);
