@@ -64,15 +64,6 @@ for flags in none debian fedora; do
 done
 if [ -x "$work/fedora/hourgate" ]; then
   source "$work/flags.sh"
-  if CFLAGS="$flags_c" CXXFLAGS="$flags_cxx" LDFLAGS="$flags_ld" \
-       bash "$source_dir/tests/install_test.sh" "$work/fedora" "$source_dir" "$version" "" glibc \
-       >"$work/install.log" 2>&1; then
-    pass
-  else
-    case $? in
-    77) skip "the package checks of the clang build: $(grep -m1 '^SKIP' "$work/install.log")" ;;
-    *) fail "the package checks of the clang build with Fedora's flags:"; grep '^FAIL' "$work/install.log" ;;
-    esac
-  fi
+  package_checks "the clang build with Fedora's flags" "$work/fedora" "$source_dir" "$version"
 fi
 finish

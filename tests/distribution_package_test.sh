@@ -43,14 +43,5 @@ else
 fi
 grep -qF -- "$flags_cxx" "$folder/CMakeCache.txt" && pass ||
   fail "the build was not configured with $distribution's flags: $(grep '^CMAKE_CXX_FLAGS:' "$folder/CMakeCache.txt")"
-if env "${flags[@]}" bash "$source_dir/tests/install_test.sh" "$folder" "$source_dir" "$version" "" glibc \
-     >"$work/install.log" 2>&1; then
-  pass
-else
-  case $? in
-  77) skip "the package checks with $distribution's flags: $(grep -m1 '^SKIP' "$work/install.log")" ;;
-  *) fail "the package checks with $distribution's flags:"; grep '^FAIL' "$work/install.log" ;;
-  esac
-fi
-grep -E '^[0-9]+ passed' "$work/install.log"
+package_checks "the build with $distribution's flags" "$folder" "$source_dir" "$version"
 finish

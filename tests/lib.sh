@@ -100,6 +100,26 @@ packages_time() {
   fi
 }
 
+# package_checks WHAT BUILD_DIR SOURCE_DIR VERSION: the package checks of
+# tests/install_test.sh on another build of the product, with the flags
+# distribution_flags set (tests/distribution_flags.sh) exported, as one
+# check of this test: passed, failed with their failures, or skipped with
+# their reason. WHAT names the build in the messages.
+package_checks() {
+  local what=$1 log
+  log=$(mktemp -p "$work") || { fail "no log for the package checks of $what"; return; }
+  if CFLAGS="$flags_c" CXXFLAGS="$flags_cxx" LDFLAGS="$flags_ld" \
+       bash "$3/tests/install_test.sh" "$2" "$3" "$4" "" glibc >"$log" 2>&1; then
+    pass
+  else
+    case $? in
+    77) skip "the package checks of $what: $(grep -m1 '^SKIP' "$log")" ;;
+    *) fail "the package checks of $what:"; grep '^FAIL' "$log" ;;
+    esac
+  fi
+  grep -E '^[0-9]+ passed' "$log"
+}
+
 # undefined_in NM LIBRARY: sets undefined to the names the library calls
 # but does not define, one a line. A library that lists none (nm could not
 # read it) fails the test at once.
