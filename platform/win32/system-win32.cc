@@ -41,7 +41,10 @@ class Win32System final : public SystemWithSoftwareTermHook {
   // the OEM code page when there is no console.
   CommandTail ReadCommandTail() override {
     const std::wstring_view line = GetCommandLineW();
-    const std::wstring_view tail = line.substr(ProgramNameLength(line));
+    // The name ends inside the line, so the unchecked cut is in range
+    // (substr's check would bring the library's throwing code along).
+    std::wstring_view tail = line;
+    tail.remove_prefix(ProgramNameLength(line));
     if (tail.empty()) return {};
     UINT code_page = GetConsoleCP();
     if (code_page == 0) code_page = CP_OEMCP;
