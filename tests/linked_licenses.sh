@@ -56,3 +56,23 @@ linked_licenses() {
   done <<<"$linked"
   return $status
 }
+
+# exception_code_of_map MAP: prints, one a line, each archive member the
+# link took in that throws or unwinds a C++ exception (the C++ library's
+# __throw_ functions, __cxa_throw and the rest of its exception support,
+# the unwinder), with what pulled it in: "MEMBER <= FILE (SYMBOL)".
+# Nothing when none came in; a map it cannot read is "unknown: ..." and
+# returns 1.
+exception_code_of_map() {
+  local map=$1
+  grep -q '^Archive member included' "$map" 2>/dev/null ||
+    { echo "unknown: no list of archive members in link map $map"; return 1; }
+  # A member's line, then (unless it fits on that line) an indented line
+  # with the file and the symbol that pulled it in.
+  sed -n '/^Archive member included/,/^\(Discarded input sections\|Memory Configuration\|Allocating common symbols\)/p' "$map" |
+    awk '/^[^ ]/ { if (member != "") print member; member = $0; next }
+         /^ +[^ ]/ && member != "" { sub(/^ +/, ""); print member " <= " $0; member = ""; next }
+         END { if (member != "") print member }' |
+    grep -E '(libstdc\+\+|libsupc\+\+)\.a\((functexcept|eh_[a-z_]+)\.o\)|libgcc_eh\.a\(unwind[^)]*\)|__throw_|__cxa_(allocate_exception|throw|rethrow|begin_catch)|__gxx_personality|_Unwind_'
+  return 0
+}

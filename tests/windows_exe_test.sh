@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Windows exe and zip as built, without running them: the PE format of
 # the target, imports of system DLLs only, no debug sections, no link time
-# stamp, the version resource and the manifest, the same bytes from a second
-# build in another folder, and the zip with everything at its top, its
-# texts written for Windows users in the form their console shows, the
-# licence texts of what the link map says the exe holds, and the same
-# bytes again from the second build, packed at another time in another
-# zone.
+# stamp, no code that throws exceptions linked in, the version resource and
+# the manifest, the same bytes from a second build in another folder, and
+# the zip with everything at its top, its texts written for Windows users
+# in the form their console shows, the licence texts of what the link map
+# says the exe holds, and the same bytes again from the second build,
+# packed at another time in another zone.
 #   windows_exe_test.sh OBJDUMP EXE BUILD_DIR SOURCE_DIR VERSION POINTER_SIZE TOOLCHAIN
 set -u
 objdump=$1
@@ -74,6 +74,12 @@ cmake -S "$source" -B "$work/again" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   cmake --build "$work/again" --target hourgate -j4 >/dev/null &&
   cmp -s "$exe" "$work/again/hourgate.exe" && pass ||
   fail "a second build gives other bytes"
+
+# No exception is thrown or unwound on the run's path, so the link takes
+# in none of the C++ library's throwing code (a checked call such as
+# substr or at() brings it, and 30-odd members with it) nor the unwinder.
+thrown=$(exception_code_of_map "$build/hourgate.map") && [ -z "$thrown" ] && pass ||
+  fail "the link map shows code that throws or unwinds exceptions:"$'\n'"$thrown"
 
 # The licences the exe's code asks for, as its link map shows it.
 licenses=$(licenses_of_map "$build/hourgate.map") ||
