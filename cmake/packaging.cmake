@@ -24,16 +24,15 @@ if(WIN32)
   # The texts, written for Windows users, with CR LF line ends and in
   # plain ASCII: `type` in any console code page shows them right.
   include(${CMAKE_CURRENT_LIST_DIR}/crlf_copies.cmake)
-  # The exe is linked statically with the compiler's run-time libraries
-  # (libstdc++ and libgcc: GPL-3.0-or-later WITH GCC-exception-3.1) and the
-  # mingw-w64 runtime (its start-up code and C library: ZPL-2.1, with
-  # gdtoa's notice for its number conversions, and winpthreads' notice),
-  # whose licences ask a binary's copies to carry them: the texts go in
-  # licenses/, as README.TXT says. The link map (hourgate.map) shows what
+  # The exe is linked statically with the compiler's run-time library
+  # (libgcc: GPL-3.0-or-later WITH GCC-exception-3.1) and the mingw-w64
+  # runtime (its start-up code and C library: ZPL-2.1), whose licences ask
+  # a binary's copies to carry them: the texts go in licenses/, as
+  # README.TXT says. The link map (hourgate.map) shows what
   # was linked; a test derives from it what the zip must carry.
   set(zip_licenses "")
   set(zip_license_copies "")
-  foreach(text GPL-3 GCC-exception-3.1 ZPL-2.1 gdtoa winpthreads)
+  foreach(text GPL-3 GCC-exception-3.1 ZPL-2.1)
     list(APPEND zip_licenses "packaging/licenses/${text}|licenses/${text}.txt")
     list(APPEND zip_license_copies "${PROJECT_BINARY_DIR}/licenses/${text}.txt")
   endforeach()

@@ -42,7 +42,7 @@ grep -q 'Time/Date.*1970' <<<"$headers" && pass || fail "a link time stamp: $(gr
 resource=$(strings -el "$exe")
 for pair in "ProductName:hourgate" "FileVersion:$version" "ProductVersion:$version" \
     "FileDescription:tell by the return code whether now is inside a time window" \
-    "LegalCopyright:Copyright (c) 2026 the HOURGATE project, MIT licence; with code of libstdc++, libgcc and mingw-w64 under their own licences, named in README.TXT" \
+    "LegalCopyright:Copyright (c) 2026 the HOURGATE project, MIT licence; with code of libgcc and mingw-w64 under their own licences, named in README.TXT" \
     "OriginalFilename:hourgate.exe"; do
   grep -A1 -x "${pair%%:*}" <<<"$resource" | tail -n 1 | grep -qxF "${pair#*:}" && pass ||
     fail "version resource: ${pair%%:*} is not '${pair#*:}'"
