@@ -305,7 +305,7 @@ TEST(Hostile, EveryEndingSignalPutsTheColoursBack) {
   SKIP_WITHOUT_A_TERMINAL();
   for (const int s : EndingSignals()) {
     TerminalRun run(kProgram, kBlockingArgs, kTerminalEnv);
-    ASSERT_TRUE(run.WaitUntilBlocked()) << s;
+    ASSERT_TRUE(run.WaitUntilBlocked()) << s << ": never blocked, state '" << run.State() << "'";
     std::string out;
     const int status = EndWithRoomOnTheTerminal(run, s, out);
     ASSERT_TRUE(WIFSIGNALED(status)) << s << ": " << status;
