@@ -15,13 +15,13 @@ namespace {
 constexpr char kDefaultZone[] = "/etc/localtime";
 constexpr char kZoneFolder[] = "/usr/share/zoneinfo";
 
-// Appends text at out[at]; false when it does not fit with a NUL.
+// Appends text at out[at]; false when it does not fit with a NUL. Measured
+// first and copied whole: a zone's path is built on every run.
 bool Put(char* out, size_t size, size_t& at, const char* text) {
-  for (; *text != '\0'; ++text) {
-    if (at + 1 >= size) return false;
-    out[at++] = *text;
-  }
-  out[at] = '\0';
+  const size_t length = __builtin_strlen(text);
+  if (length >= size - at) return false;
+  __builtin_memcpy(out + at, text, length + 1);
+  at += length;
   return true;
 }
 
