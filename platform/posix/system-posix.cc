@@ -49,9 +49,9 @@ class PosixSystem final : public SystemWithSoftwareTermHook {
     WallClock wall;
     if (!ReadLocalClock(Env().tz, Env().tzdir, now.tv_sec, &wall)) return std::nullopt;
     // An inserted leap second shows as the :59 that it repeats.
-    const int64_t of_day = (wall.seconds % 86400 + 86400) % 86400;
-    return ClockReading{static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
-                        static_cast<int>(of_day % 60), static_cast<int>(now.tv_nsec / 10000000)};
+    const int of_day = static_cast<int>((wall.seconds % 86400 + 86400) % 86400);
+    return ClockReading{of_day / 3600, of_day / 60 % 60, of_day % 60,
+                        static_cast<int>(now.tv_nsec / 10000000)};
   }
 
   Screen* ScreenOnStdout() override { return on_terminal_ ? &screen_ : nullptr; }
