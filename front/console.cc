@@ -3,15 +3,33 @@
 namespace hourgate {
 namespace {
 
-// Where the first CR or LF stands in the run; its size when there is none.
-// The runs are short: one pass, no call, and for a printable byte one
-// comparison (CR and LF are both below 0Eh).
-size_t LineBreakIn(std::string_view run) {
-  for (size_t i = 0; i < run.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(run[i]);
-    if (c <= '\r' && (c == '\r' || c == '\n')) return i;
+// Whether the four bytes at `at` are all above CR (0Dh): CR and LF are
+// below it, and hardly a byte of a text is.
+bool FourAboveCarriageReturn(const char* at) {
+  for (int i = 0; i < 4; ++i) {
+    if (static_cast<unsigned char>(at[i]) <= '\r') return false;
   }
-  return run.size();
+  return true;
+}
+
+// Where the first CR or LF stands in the run; its size when there is none.
+// Four bytes at a time, with one test for the four over most of a text (a
+// line of the usage text is 80 bytes), and no call; where a byte below 0Eh
+// stands among them, those four are looked at one by one.
+size_t LineBreakIn(std::string_view run) {
+  const char* const begin = run.data();
+  const char* const end = begin + run.size();
+  const char* at = begin;
+  while (at != end) {
+    if (end - at >= 4 && FourAboveCarriageReturn(at)) {
+      at += 4;
+    } else if (*at == '\r' || *at == '\n') {
+      break;
+    } else {
+      ++at;
+    }
+  }
+  return static_cast<size_t>(at - begin);
 }
 
 }  // namespace

@@ -89,6 +89,24 @@ TEST(StdoutSink, CarriageReturnAndLineFeedInsideATextBecomeLineEnds) {
                                  std::string(71, 'c') + "\r\n\r\nz");
 }
 
+// The scan for line breaks takes four bytes at a time: a CR or an LF at
+// any place of a run is a line end, and the other bytes below 0Eh (a
+// tab, 01h) are bytes of the text, before or after it.
+TEST(StdoutSink, ALineBreakAnywhereInARunIsALineEnd) {
+  for (const char line_break : {'\r', '\n'}) {
+    for (size_t at = 0; at < 11; ++at) {
+      std::string text = "a\tbcd\x01" "efghi";
+      text[at] = line_break;
+      Redirected r;
+      r.console.WRITETEXT(text);
+      r.console.Shutdown();
+      const std::string expected =
+          text.substr(0, at) + "\r\n" + text.substr(at + 1);
+      EXPECT_EQ(r.system.output, expected) << at;
+    }
+  }
+}
+
 // A line goes out in one write with its end: the text it was opened with
 // waits for it, and for nothing else but the bell and the end of the run.
 TEST(StdoutSink, BellLandsAtItsPlaceAndEachLineIsOneWrite) {
