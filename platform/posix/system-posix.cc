@@ -49,7 +49,8 @@ class PosixSystem final : public SystemWithSoftwareTermHook {
     WallClock wall;
     if (!ReadLocalClock(Env().tz, Env().tzdir, now.tv_sec, &wall)) return std::nullopt;
     // An inserted leap second shows as the :59 that it repeats.
-    const int of_day = static_cast<int>((wall.seconds % 86400 + 86400) % 86400);
+    const int64_t rest = wall.seconds % 86400;  // negative before 1970
+    const int of_day = static_cast<int>(rest < 0 ? rest + 86400 : rest);
     return ClockReading{of_day / 3600, of_day / 60 % 60, of_day % 60,
                         static_cast<int>(now.tv_nsec / 10000000)};
   }
