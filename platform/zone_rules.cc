@@ -322,10 +322,10 @@ bool IsConsistent(const Block& b) {
     if (!allowed) return false;
     if (i > 0 && b.LeapTime(i) <= b.LeapTime(i - 1)) return false;
   }
-  for (uint64_t i = 0; i < h.isstd + h.isut; ++i) {
-    if (b.Indicators()[i] > 1) return false;
-  }
-  return true;
+  // Each indicator 0 or 1: together they set no bit but the lowest.
+  unsigned char indicators = 0;
+  for (uint64_t i = 0; i < h.isstd + h.isut; ++i) indicators |= b.Indicators()[i];
+  return indicators <= 1;
 }
 
 // The leap seconds at utc: the correction in force, and whether utc is an
