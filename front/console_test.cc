@@ -107,6 +107,18 @@ TEST(StdoutSink, ALineBreakAnywhereInARunIsALineEnd) {
   }
 }
 
+// The line end goes into the console's 512-byte buffer with the text
+// before it, or, where the buffer has less room than it takes, as much as
+// fits and the rest after the buffer has gone out: the bytes are the same.
+TEST(StdoutSink, ALineEndAtTheBuffersEdgeKeepsItsPlace) {
+  for (const size_t before : {size_t{510}, size_t{511}, size_t{512}}) {
+    Redirected r;
+    r.console.WRITELINE(std::string(before, 'x'));
+    EXPECT_EQ(r.system.output, std::string(before, 'x') + "\r\n") << before;
+    EXPECT_EQ(r.system.writes, before == 510 ? 1 : 2) << before;
+  }
+}
+
 // A line goes out in one write with its end: the text it was opened with
 // waits for it, and for nothing else but the bell and the end of the run.
 TEST(StdoutSink, BellLandsAtItsPlaceAndEachLineIsOneWrite) {
