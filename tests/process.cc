@@ -129,6 +129,18 @@ void BlockSignals(const std::vector<int>& signals) {
   syscall(SYS_rt_sigprocmask, SIG_BLOCK, &set, nullptr, sizeof set);
 }
 
+// The program starts as from a login shell: every signal at its default
+// and none blocked, whatever the test runner inherited (a background job of
+// a script, as CI's parts are, starts with SIGINT and SIGQUIT ignored).
+// Each run's options then ignore or block what the test asks.
+void DefaultSignals() {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  for (int s = 1; s < 65; ++s) sigaction(s, &default_action, nullptr);
+  const uint64_t none = 0;
+  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
+}
+
 struct Argv {
   std::vector<std::string> strings;
   std::vector<char*> pointers;
@@ -222,8 +234,7 @@ bool OpenPlumbing(const RunOptions& options, Plumbing& plumbing) {
 // say, then the program.
 [[noreturn]] void ExecProgram(const RunOptions& options, const Plumbing& plumbing, Argv& argv,
                               Argv& envp) {
-  // The child keeps its own SIGPIPE disposition: the default.
-  signal(SIGPIPE, SIG_DFL);
+  DefaultSignals();
   for (const int s : options.ignored_signals) signal(s, SIG_IGN);
   switch (options.stdout_to) {
     case Stdout::kFile: dup2(plumbing.out_file, 1); break;
@@ -358,6 +369,7 @@ TerminalRun::TerminalRun(const std::string& path, const std::vector<std::string>
     const pid_t child = fork();
     if (child == 0) {
       setpgid(0, 0);
+      DefaultSignals();
       for (const int s : options.ignored_signals) signal(s, SIG_IGN);
       BlockSignals(options.blocked_signals);
       // hourgate writes nothing there; an emulator's own report of a signal
