@@ -225,20 +225,20 @@ struct Header {
   uint64_t isut = 0, isstd = 0, leap = 0, time = 0, type = 0, chars = 0;
 };
 
-bool ReadHeader(const unsigned char* bytes, size_t size, uint64_t offset, Header& h) {
+// Inlined at both its calls, so that the counts stay in registers.
+[[gnu::always_inline]] inline bool ReadHeader(const unsigned char* bytes, size_t size,
+                                              uint64_t offset, Header& h) {
   if (offset > size || size - offset < kHeaderSize) return false;
   const unsigned char* b = bytes + offset;
   if (b[0] != 'T' || b[1] != 'Z' || b[2] != 'i' || b[3] != 'f') return false;
   h.version = b[4];
   if (h.version != 0 && (h.version < '2' || h.version > '4')) return false;
-  uint64_t n[6];
-  for (int i = 0; i < 6; ++i) n[i] = static_cast<uint32_t>(Signed32(b + 20 + 4 * i));
-  h.isut = n[0];
-  h.isstd = n[1];
-  h.leap = n[2];
-  h.time = n[3];
-  h.type = n[4];
-  h.chars = n[5];
+  h.isut = static_cast<uint32_t>(Signed32(b + 20));
+  h.isstd = static_cast<uint32_t>(Signed32(b + 24));
+  h.leap = static_cast<uint32_t>(Signed32(b + 28));
+  h.time = static_cast<uint32_t>(Signed32(b + 32));
+  h.type = static_cast<uint32_t>(Signed32(b + 36));
+  h.chars = static_cast<uint32_t>(Signed32(b + 40));
   // No abbreviation characters leave every type's index outside: the
   // check of the types refuses that.
   return h.type >= 1 && (h.isut == 0 || h.isut == h.type) &&
@@ -274,20 +274,22 @@ struct Block {
 };
 
 // Whether each of the count times is later than the one before. A zone's
-// history is its longest table (some 240 times), read on every run: four
-// at a time, each loaded once and the four tested together, then the rest
-// one by one.
+// history is its longest table (some 240 times), read on every run: eight
+// at a time, unrolled so that each is loaded once and costs one compare
+// and branch, then the rest one by one.
 template <int64_t (*kTimeAt)(const unsigned char*), size_t kTimeSize>
 bool Ascending(const unsigned char* times, uint64_t count) {
   if (count == 0) return true;
   int64_t previous = kTimeAt(times);
   uint64_t i = 1;
-  for (; i + 4 <= count; i += 4) {
+  for (; i + 8 <= count; i += 8) {
     const unsigned char* const at = times + i * kTimeSize;
-    const int64_t a = kTimeAt(at), b = kTimeAt(at + kTimeSize);
-    const int64_t c = kTimeAt(at + 2 * kTimeSize), d = kTimeAt(at + 3 * kTimeSize);
-    if (a <= previous || b <= a || c <= b || d <= c) return false;
-    previous = d;
+#pragma GCC unroll 8
+    for (size_t k = 0; k < 8; ++k) {
+      const int64_t time = kTimeAt(at + k * kTimeSize);
+      if (time <= previous) return false;
+      previous = time;
+    }
   }
   for (; i < count; ++i) {
     const int64_t time = kTimeAt(times + i * kTimeSize);
@@ -323,8 +325,11 @@ bool IsConsistent(const Block& b) {
     if (i > 0 && b.LeapTime(i) <= b.LeapTime(i - 1)) return false;
   }
   // Each indicator 0 or 1: together they set no bit but the lowest.
+  const uint64_t indicator_count = h.isstd + h.isut;
+  if (indicator_count == 0) return true;
+  const unsigned char* const indicator = b.Indicators();
   unsigned char indicators = 0;
-  for (uint64_t i = 0; i < h.isstd + h.isut; ++i) indicators |= b.Indicators()[i];
+  for (uint64_t i = 0; i < indicator_count; ++i) indicators |= indicator[i];
   return indicators <= 1;
 }
 
