@@ -42,7 +42,7 @@ struct Cursor {
   const char* end;
   char Peek() const { return at == end ? '\0' : *at; }
   bool Take(char c) {
-    if (Peek() != c || at == end) return false;
+    if (at == end || *at != c) return false;
     ++at;
     return true;
   }
@@ -53,38 +53,54 @@ struct Cursor {
 bool ReadName(Cursor& c) {
   const bool quoted = c.Take('<');
   const char* const start = c.at;
-  while (c.at != c.end &&
-         (IsAlpha(*c.at) || (quoted && (IsDigit(*c.at) || *c.at == '+' || *c.at == '-')))) {
-    ++c.at;
+  const char* at = start;
+  while (at != c.end && (IsAlpha(*at) || (quoted && (IsDigit(*at) || *at == '+' || *at == '-')))) {
+    ++at;
   }
-  const bool long_enough = c.at - start >= 3;
+  c.at = at;
+  const bool long_enough = at - start >= 3;
   return quoted ? long_enough && c.Take('>') : long_enough;
 }
 
 // Past the range of every field: a value this large stays this large.
 constexpr int64_t kPastEveryField = 1000;
 
+// No digit at all: below the range of every field.
+constexpr int64_t kNoDigits = -1;
+
 // A number of one or more digits, in every field alike: leading zeros
 // count for nothing ("0005" is 5), and the field's range alone limits it.
-bool ReadNumber(Cursor& c, int64_t& value) {
-  value = 0;
-  const char* const first = c.at;
-  for (; IsDigit(c.Peek()); ++c.at) {
-    value = value * 10 + (*c.at - '0');
+// Returned rather than stored, so that it is worked out in a register.
+int64_t ReadNumber(Cursor& c) {
+  const char* at = c.at;
+  // Each byte loaded once: below '0' wraps round past 9.
+  unsigned digit = 0;
+  if (at == c.end || (digit = static_cast<unsigned char>(*at) - unsigned{'0'}) > 9) {
+    return kNoDigits;
+  }
+  int64_t value = digit;
+  while (++at != c.end && (digit = static_cast<unsigned char>(*at) - unsigned{'0'}) <= 9) {
+    value = value * 10 + digit;
     if (value > kPastEveryField) value = kPastEveryField;
   }
-  return c.at != first;
+  c.at = at;
+  return value;
 }
 
 // [+|-]hh[:mm[:ss]] with the hours at most most_hours; in seconds.
 bool ReadClock(Cursor& c, int64_t most_hours, int64_t& seconds) {
   const bool negative = c.Take('-');
   if (!negative) c.Take('+');
-  int64_t hours = 0, minutes = 0, secs = 0;
-  if (!ReadNumber(c, hours) || hours > most_hours) return false;
+  int64_t minutes = 0, secs = 0;
+  const int64_t hours = ReadNumber(c);
+  if (hours < 0 || hours > most_hours) return false;
   if (c.Take(':')) {
-    if (!ReadNumber(c, minutes) || minutes > 59) return false;
-    if (c.Take(':') && (!ReadNumber(c, secs) || secs > 59)) return false;
+    minutes = ReadNumber(c);
+    if (minutes < 0 || minutes > 59) return false;
+    if (c.Take(':')) {
+      secs = ReadNumber(c);
+      if (secs < 0 || secs > 59) return false;
+    }
   }
   seconds = hours * 3600 + minutes * 60 + secs;
   if (negative) seconds = -seconds;
@@ -101,19 +117,25 @@ struct ChangeDate {
 };
 
 bool ReadDate(Cursor& c, ChangeDate& date) {
-  if (c.Take('J')) {
-    date.kind = 'J';
-    if (!ReadNumber(c, date.day) || date.day < 1 || date.day > 365) return false;
-  } else if (IsDigit(c.Peek())) {
-    date.kind = 'n';
-    if (!ReadNumber(c, date.day) || date.day > 365) return false;
-  } else if (c.Take('M')) {
+  const char first = c.Peek();  // the kind, looked at once
+  if (first == 'M') {
+    ++c.at;
     date.kind = 'M';
-    if (!ReadNumber(c, date.month) || date.month < 1 || date.month > 12 || !c.Take('.') ||
-        !ReadNumber(c, date.week) || date.week < 1 || date.week > 5 || !c.Take('.') ||
-        !ReadNumber(c, date.day) || date.day > 6) {
-      return false;
-    }
+    date.month = ReadNumber(c);
+    if (date.month < 1 || date.month > 12 || !c.Take('.')) return false;
+    date.week = ReadNumber(c);
+    if (date.week < 1 || date.week > 5 || !c.Take('.')) return false;
+    date.day = ReadNumber(c);
+    if (date.day < 0 || date.day > 6) return false;
+  } else if (first == 'J') {
+    ++c.at;
+    date.kind = 'J';
+    date.day = ReadNumber(c);
+    if (date.day < 1 || date.day > 365) return false;
+  } else if (IsDigit(first)) {
+    date.kind = 'n';
+    date.day = ReadNumber(c);
+    if (date.day < 0 || date.day > 365) return false;
   } else {
     return false;
   }
