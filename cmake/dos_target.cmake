@@ -50,9 +50,9 @@ if(NOT (HOURGATE_TESTS AND BUILD_TESTING))
 endif()
 
 # The test programs, built with the same toolchain and layer.
-hourgate_dos_program(HGPROBE tests/exit_status_probe.cc)
+hourgate_dos_program(HGPROBE tests/programs/exit_status_probe.cc)
 hourgate_dos_program(DOSTOOL tests/dos/dostool.cc)
-hourgate_dos_program(BRKTEST tests/dos/breaktest.cc)
+hourgate_dos_program(BRKTEST tests/dos/break_probe.cc)
 hourgate_dos_program(MEMPROBE tests/dos/memprobe.cc)
 hourgate_dos_program(OUTPROBE tests/dos/outprobe.cc)
 
@@ -81,23 +81,23 @@ ExternalProject_Add(hourgate_native
 
 find_program(PYTHON3 python3 REQUIRED)
 add_test(NAME dos_in_dosbox
-  COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/dos_test.py ${CMAKE_BINARY_DIR}
+  COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/dos/dos_test.py ${CMAKE_BINARY_DIR}
     ${PROJECT_SOURCE_DIR}/tests ${CMAKE_BINARY_DIR}/native/hourgate)
 # No DOSBox: reported as skipped, with the reason in the output.
 set_tests_properties(dos_in_dosbox PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
-# A second DOS: DOSBox-X in node (tests/dosbox-x, installed by npm ci
+# A second DOS: DOSBox-X in node (tests/dos/dosbox-x, installed by npm ci
 # there); without node or the package, skipped with the reason.
 add_test(NAME dos_in_dosbox_x
-  COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/dosbox_x_test.py ${CMAKE_BINARY_DIR}
+  COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/dos/dosbox_x_test.py ${CMAKE_BINARY_DIR}
     ${PROJECT_SOURCE_DIR}/tests ${CMAKE_BINARY_DIR}/native/hourgate)
 set_tests_properties(dos_in_dosbox_x PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 # The documents' DOS batch example, as printed, in DOSBox.
 add_test(NAME dos_documented_example
-  COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/dos_doc_examples_test.py ${CMAKE_BINARY_DIR}
+  COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/dos/dos_doc_examples_test.py ${CMAKE_BINARY_DIR}
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(dos_documented_example PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 add_test(NAME dos_zip
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dos_zip_test.sh ${CMAKE_BINARY_DIR} ${HOURGATE_VERSION}
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dos/dos_zip_test.sh ${CMAKE_BINARY_DIR} ${HOURGATE_VERSION}
     ${PROJECT_SOURCE_DIR} ${CMAKE_TOOLCHAIN_FILE})
 # It builds the program again: labelled as the packages' tests are.
 set_tests_properties(dos_zip PROPERTIES SKIP_RETURN_CODE 77 LABELS packaging)

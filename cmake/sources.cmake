@@ -86,4 +86,4 @@ set(HOURGATE_BLACKBOX_TEST_SOURCES
   tests/e2e_test.cc
   tests/failure_test.cc
   tests/hostile_test.cc
-  tests/process.cc)
+  tests/lib/process.cc)

@@ -7,9 +7,9 @@
 add_executable(hourgate_e2e_tests ${HOURGATE_BLACKBOX_TEST_SOURCES})
 target_link_libraries(hourgate_e2e_tests PRIVATE ${HOURGATE_TEST_PLATFORM} GTest::gtest_main util)
 target_compile_definitions(hourgate_e2e_tests PRIVATE HOURGATE_BINARY="$<TARGET_FILE:hourgate>"
-  HOURGATE_TAIL_TABLE="${PROJECT_SOURCE_DIR}/tests/tail_table.txt"
-  HOURGATE_USAGE_TEXT="${PROJECT_SOURCE_DIR}/tests/usage.txt"
-  HOURGATE_TZ_AT="${PROJECT_SOURCE_DIR}/tests/tz_at.sh")
+  HOURGATE_TAIL_TABLE="${PROJECT_SOURCE_DIR}/tests/data/tail_table.txt"
+  HOURGATE_USAGE_TEXT="${PROJECT_SOURCE_DIR}/tests/data/usage.txt"
+  HOURGATE_TZ_AT="${PROJECT_SOURCE_DIR}/tests/programs/tz_at.sh")
 add_dependencies(hourgate_e2e_tests hourgate)
 # The C library the program is linked with, and its machine: the limit
 # floors the man page gives are theirs.
@@ -37,7 +37,7 @@ if(emulator OR NOT HOURGATE_LINKED_STATICALLY OR NOT CMAKE_SYSTEM_NAME STREQUAL 
     "HOURGATE_NO_DESCRIPTOR_LIMIT=\"the emulator or the dynamic loader needs descriptors of its own\"")
 endif()
 # A copy of hourgate whose clock fails, as a 32-bit clock does past 2038.
-hourgate_product_program(hourgate_clock_fails main.cc tests/clock_fails.cc)
+hourgate_product_program(hourgate_clock_fails main.cc tests/programs/clock_fails.cc)
 target_link_options(hourgate_clock_fails PRIVATE
   -Wl,--wrap=clock_gettime -Wl,--wrap=__clock_gettime64)
 if(HOURGATE_MUSL)
@@ -114,7 +114,7 @@ add_test(NAME document_links
 set_tests_properties(document_links PROPERTIES SKIP_RETURN_CODE 77)
 # The zips' texts in the form a Windows console or a DOS screen shows.
 add_test(NAME zip_texts_form
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/zip_text_form.sh --sources
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/zip_text_form_test.sh --sources
     packaging/windows/README.TXT packaging/windows/HOURGATE.TXT
     packaging/dos/README.TXT packaging/dos/HOURGATE.TXT LICENSE
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
@@ -151,8 +151,8 @@ if(HOURGATE_MUSL)
   # The musl binary against a glibc one built from the same sources, both
   # with a clock fixed at the instant the test gives: the same bytes and
   # codes, and the same local time, for every form of TZ.
-  add_executable(hourgate_fixed_clock main.cc tests/fixed_clock.cc)
-  add_executable(hourgate_fixed_clock_glibc main.cc tests/fixed_clock.cc)
+  add_executable(hourgate_fixed_clock main.cc tests/programs/fixed_clock.cc)
+  add_executable(hourgate_fixed_clock_glibc main.cc tests/programs/fixed_clock.cc)
   target_link_libraries(hourgate_fixed_clock PRIVATE hourgate_front)
   target_link_libraries(hourgate_fixed_clock_glibc PRIVATE ${HOURGATE_TEST_FRONT})
   hourgate_musl_program(hourgate_fixed_clock)

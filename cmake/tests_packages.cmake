@@ -6,7 +6,7 @@ if(HOURGATE_SANITIZE)
     "echo 'SKIP: a sanitized build makes no packages'; exit 77")
 else()
   hourgate_add_test_once(install_and_package
-    bash ${PROJECT_SOURCE_DIR}/tests/install_test.sh
+    bash ${PROJECT_SOURCE_DIR}/tests/packaging/install_test.sh
       ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${HOURGATE_VERSION} "${emulator_line}"
       ${HOURGATE_LIBC})
 endif()
@@ -17,7 +17,7 @@ if(HOURGATE_SANITIZE)
     "echo 'SKIP: a sanitized build makes no packages'; exit 77")
 else()
   hourgate_add_test_once(packages_in_own_folders
-    bash ${PROJECT_SOURCE_DIR}/tests/packages_in_own_folders_test.sh ${CMAKE_BINARY_DIR}
+    bash ${PROJECT_SOURCE_DIR}/tests/packaging/packages_in_own_folders_test.sh ${CMAKE_BINARY_DIR}
       ${PROJECT_SOURCE_DIR})
 endif()
 # Every test here builds the program again, or packs and lints it: minutes
@@ -32,20 +32,20 @@ set_tests_properties(install_and_package packages_in_own_folders PROPERTIES SKIP
 # build from it only read it, so they run side by side.
 if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
   add_test(NAME source_tarball
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/source_tarball.sh ${CMAKE_BINARY_DIR}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/source_tarball_test.sh ${CMAKE_BINARY_DIR}
       ${PROJECT_SOURCE_DIR})
   set_tests_properties(source_tarball PROPERTIES FIXTURES_SETUP source_tarball
     SKIP_RETURN_CODE 77)
   add_test(NAME source_release
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dist_test.sh ${CMAKE_BINARY_DIR}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/dist_test.sh ${CMAKE_BINARY_DIR}
       ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
   set_tests_properties(source_release PROPERTIES TIMEOUT 1200)
   # The release built as distributions build it, by an unprivileged builder:
-  # Debian's stock debhelper build (the minimal debian/ of tests/debian),
+  # Debian's stock debhelper build (the minimal debian/ of tests/packaging/debian),
   # and Fedora's default flags.
   foreach(distribution debhelper fedora)
     add_test(NAME ${distribution}_build
-      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/distribution_build_test.sh ${distribution}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/distribution_build_test.sh ${distribution}
         ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
     set_tests_properties(${distribution}_build PROPERTIES TIMEOUT 1800)
   endforeach()
@@ -56,29 +56,29 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
   # What dist names a tree: the release only for its tagged commit; its
   # modes; its refusal in an unpacked release.
   add_test(NAME dist_names
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dist_name_test.sh ${PROJECT_SOURCE_DIR}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/dist_name_test.sh ${PROJECT_SOURCE_DIR}
       ${PROJECT_VERSION})
   set_tests_properties(dist_names PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS packaging)
   # Every program of a dynamic build linked with the same -z options.
   add_test(NAME programs_link_alike
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/link_flags_test.sh ${PROJECT_SOURCE_DIR}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/link_flags_test.sh ${PROJECT_SOURCE_DIR}
       ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
   # The Build-Depends of the packaging notes: the suite's debian/'s, and
   # met for a cross build.
   add_test(NAME build_depends
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/build_depends_test.sh ${PROJECT_SOURCE_DIR})
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/build_depends_test.sh ${PROJECT_SOURCE_DIR})
   set_tests_properties(build_depends PROPERTIES SKIP_RETURN_CODE 77)
   # A cross build with no emulator (a distribution's): configured and built,
   # tests included, without running anything it built.
   hourgate_add_test_once(cross_build_without_emulator
-    bash ${PROJECT_SOURCE_DIR}/tests/cross_build_test.sh ${PROJECT_SOURCE_DIR})
+    bash ${PROJECT_SOURCE_DIR}/tests/packaging/cross_build_test.sh ${PROJECT_SOURCE_DIR})
   set_tests_properties(cross_build_without_emulator PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900
     LABELS packaging)
   # The package checks with each distribution's flags, which the source
   # release's debhelper and Fedora builds leave to this suite.
   foreach(distribution debian fedora)
     hourgate_add_test_once(package_with_${distribution}_flags
-      bash ${PROJECT_SOURCE_DIR}/tests/distribution_package_test.sh ${distribution}
+      bash ${PROJECT_SOURCE_DIR}/tests/packaging/distribution_package_test.sh ${distribution}
         ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${HOURGATE_VERSION})
     set_tests_properties(package_with_${distribution}_flags PROPERTIES TIMEOUT 900
       LABELS packaging)
@@ -89,7 +89,7 @@ endif()
 # flags, the packages stripped by the target's GNU strip (checked once, by
 # the native suite).
 if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
-  hourgate_add_test_once(clang_package bash ${PROJECT_SOURCE_DIR}/tests/clang_package_test.sh
+  hourgate_add_test_once(clang_package bash ${PROJECT_SOURCE_DIR}/tests/packaging/clang_package_test.sh
     ${PROJECT_SOURCE_DIR} ${HOURGATE_VERSION})
   set_tests_properties(clang_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS packaging)
 endif()
@@ -97,7 +97,7 @@ endif()
 # The release tarball of the musl build.
 if(HOURGATE_MUSL)
   add_test(NAME release_tarball
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/release_test.sh ${CMAKE_BINARY_DIR}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/release_test.sh ${CMAKE_BINARY_DIR}
       ${PROJECT_SOURCE_DIR} ${HOURGATE_RELEASE_NAME} "${emulator_line}")
   set_tests_properties(release_tarball PROPERTIES TIMEOUT 600 LABELS packaging)
 endif()

@@ -20,7 +20,7 @@ endif()
 if(NOT WIN32)
   # The exit status of a real process: a probe built like the product (the
   # system interface has no RTTI) that the unit tests start.
-  add_executable(hourgate_exit_probe tests/exit_status_probe.cc)
+  add_executable(hourgate_exit_probe tests/programs/exit_status_probe.cc)
   target_link_libraries(hourgate_exit_probe PRIVATE hourgate_front)
   target_compile_options(hourgate_exit_probe PRIVATE ${HOURGATE_CORE_OPTIONS})
   if(HOURGATE_MUSL)
@@ -64,7 +64,7 @@ if(NOT WIN32)
   if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_MUSL AND NOT HOURGATE_SANITIZE
      AND NOT HOURGATE_FUZZ AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
     hourgate_add_test_once(unoptimised_build_links_alone
-      bash ${PROJECT_SOURCE_DIR}/tests/unoptimised_build_test.sh ${PROJECT_SOURCE_DIR}
+      bash ${PROJECT_SOURCE_DIR}/tests/packaging/unoptimised_build_test.sh ${PROJECT_SOURCE_DIR}
         ${CMAKE_NM} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
     set_tests_properties(unoptimised_build_links_alone PROPERTIES LABELS packaging)
   endif()

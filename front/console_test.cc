@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fake_system.h"
+#include "tests/lib/fake_system.h"
 
 namespace hourgate {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/fake_system.h"
-#include "tests/emulator.h"
+#include "tests/lib/fake_system.h"
+#include "tests/lib/emulator.h"
 
 namespace hourgate {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/fake_system.h"
+#include "tests/lib/fake_system.h"
 #include "timewindow/window.h"
 
 namespace hourgate {

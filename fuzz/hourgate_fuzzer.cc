@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "tests/fake_system.h"
+#include "tests/lib/fake_system.h"
 #include "front/hourgate.h"
 #include "timewindow/time_field.h"
 #include "timewindow/tokenizer.h"

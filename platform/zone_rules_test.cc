@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tzif_file.h"
+#include "tests/lib/tzif_file.h"
 
 namespace hourgate {
 namespace {
@@ -514,14 +514,14 @@ TEST(WallClockByRule, TheLatestYearsChangeAtOrBeforeTheInstantDecides) {
 // Rules with the grammar's extremes (times of day from -167 to 167 hours,
 // offsets to 24:59:59, the first and last days of the year, week 5),
 // generated with the offset at instants around their changes by a model
-// of their own (tests/rule_changes.py).
+// of their own (tests/data/rule_changes.py).
 TEST(WallClockByRule, RulesWithExtremeTimesGiveTheChangeInForce) {
   struct Case {
     const char* rule;
     std::vector<std::pair<int64_t, int64_t>> offsets;  // at utc, seconds east
   };
   const Case cases[] = {
-#include "tests/rule_changes.inc"
+#include "tests/data/rule_changes.inc"
   };
   int mismatches = 0;
   size_t instants = 0;
@@ -543,14 +543,14 @@ TEST(WallClockByRule, RulesWithExtremeTimesGiveTheChangeInForce) {
 // the tz project's reference code) of random rules, half of them of the
 // shapes where the changes of neighbouring years meet, as measured once:
 // at each instant hourgate gives one of the readings it may give there
-// (tests/rule_readings.py says which, and how the instants were drawn).
+// (tests/data/rule_readings.py says which, and how the instants were drawn).
 struct ReadersReading {
   static constexpr int32_t kNone = INT32_MIN;
   int rule;
   int64_t utc;
   int32_t offset, or_offset = kNone, or_third = kNone, or_fourth = kNone;
 };
-#include "tests/rule_readings.inc"
+#include "tests/data/rule_readings.inc"
 
 TEST(WallClockByRule, GivesAReadingTheOtherReadersGive) {
   int mismatches = 0;

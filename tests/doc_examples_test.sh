@@ -11,8 +11,8 @@
 set -u
 program_dir=$1
 source_dir=$2
-source "$source_dir/tests/lib.sh"
-source "$source_dir/tests/doc_examples.sh"
+source "$source_dir/tests/lib/common.sh"
+source "$source_dir/tests/lib/doc_blocks.sh"
 work_folder work
 
 shells=()

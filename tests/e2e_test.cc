@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/process.h"
+#include "tests/lib/process.h"
 
 namespace hourgate::test {
 namespace {
 
 const std::string kProgram = HOURGATE_BINARY;
 
-// The usage text as the tests expect it (tests/usage.txt, shared by the
+// The usage text as the tests expect it (tests/data/usage.txt, shared by the
 // end-to-end tests of every platform), one row an entry.
 std::vector<std::string> ReadUsage() {
   std::vector<std::string> rows;
@@ -62,7 +62,7 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// The tail table that every platform's tests read (tests/tail_table.txt):
+// The tail table that every platform's tests read (tests/data/tail_table.txt):
 // return code, output kind and tail, one tab between each two.
 struct Row {
   int code;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "tests/process.h"
+#include "tests/lib/process.h"
 
 namespace hourgate::test {
 namespace {

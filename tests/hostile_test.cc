@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/emulator.h"
-#include "tests/ending_signals.h"
-#include "tests/process.h"
+#include "tests/lib/emulator.h"
+#include "tests/lib/ending_signals.h"
+#include "tests/lib/process.h"
 
 namespace hourgate::test {
 namespace {

@@ -7,7 +7,7 @@
 #   job_control_test.sh PROGRAM
 set -u
 program=$(realpath "$1")
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib/common.sh"
 use_tmux || { echo "SKIP: $why_no_tmux"; exit 77; }
 work_folder work
 server=(env SHELL=/bin/sh tmux -u -L "hourgate-job-$$" -f /dev/null)

@@ -12,7 +12,7 @@ set -u
 cxx=$1
 src=$(cd "$2" && pwd) || { echo "FAIL: no source folder $2"; exit 1; }
 shift 2
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib/common.sh"
 work_folder work
 
 # sources FOLDER [FIND-TEST...]: sets files to the sources of a folder

@@ -8,7 +8,7 @@ set -u
 glibc=$1
 musl=$2
 emulator=${3:-}
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib/common.sh"
 work_folder work
 zoneinfo=/usr/share/zoneinfo
 if [ ! -f "$zoneinfo/Europe/Berlin" ]; then

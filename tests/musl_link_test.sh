@@ -10,7 +10,7 @@ build=$(cd "$1" && pwd)
 musl_lib=$(realpath "$2")
 gcc_dir=$(dirname "$(realpath "$3")")
 shift 3
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib/common.sh"
 work_folder work
 
 for program in "$@"; do

@@ -8,7 +8,7 @@ set -u
 readelf=$1
 nm=$2
 binary=$3
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib/common.sh"
 if ! headers=$("$readelf" -h "$binary" 2>&1); then
   echo "FAIL: $readelf could not read $binary: $headers"
   exit 1

@@ -17,7 +17,7 @@ program=$2
 shift 2
 tests=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib.sh"
+source "$here/lib/common.sh"
 needing=(
   EndToEnd.RedirectedOutputIsLaidOutForEightyColumns
   EndToEnd.TerminalGetsColourOnlyOnChangeGlyphsAndAReset
@@ -96,7 +96,7 @@ shell_reason='no terminal device can be opened here (/dev/ptmx: No such file or 
 googletest_skipped "HOURGATE_TEST_NO_TERMINAL=1" "$reason" env HOURGATE_TEST_NO_TERMINAL=1
 shell_tests_skipped "HOURGATE_TEST_NO_TERMINAL=1" "$shell_reason" env HOURGATE_TEST_NO_TERMINAL=1
 
-without=$here/without_terminal_device.sh
+without=$here/programs/without_terminal_device.sh
 if made=$(bash "$without" true 2>&1); then
   googletest_skipped "no devpts" "$reason" bash "$without"
   shell_tests_skipped "no devpts" "$shell_reason" bash "$without"

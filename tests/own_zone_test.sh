@@ -4,7 +4,7 @@
 # in silence), changes no environment variable and takes no heap.
 #   own_zone_test.sh NM LIBRARY
 set -u
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib/common.sh"
 undefined_in "$1" "$2"
 grep -qxE 'lstat(64)?|__lstat(64)?_time64|__lxstat(64)?' <<<"$undefined" && pass ||
   fail "no lstat is called: is this the system layer?"

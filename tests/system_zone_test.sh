@@ -6,7 +6,7 @@
 # form, with TZ unset and with TZ naming /etc/localtime however written.
 #   system_zone_test.sh HOURGATE (a static binary: the root holds nothing else)
 set -u
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib/common.sh"
 hourgate=$1
 if [ -n "${HOURGATE_SKIP:-}" ]; then
   skip "$HOURGATE_SKIP"

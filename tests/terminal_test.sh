@@ -4,7 +4,7 @@
 set -u
 # As the pane's shell reads it: quoted, for a path that holds a space.
 printf -v program %q "$1"
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib/common.sh"
 use_tmux || { echo "SKIP: $why_no_tmux"; exit 77; }
 
 for width in 80 40; do

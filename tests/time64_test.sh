@@ -5,7 +5,7 @@
 # library's: glibc's or musl's. No C library zone reading is called at all.
 #   time64_test.sh NM LIBRARY
 set -u
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib/common.sh"
 undefined_in "$1" "$2"
 # Each line: one call's 64-bit names, glibc's then musl's.
 while read -r glibc musl; do

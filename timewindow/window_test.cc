@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/text_string.h"
+#include "tests/lib/text_string.h"
 
 namespace hourgate {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "platform/posix/system_calls-posix.h"
 #include "platform/system.h"
-#include "tests/ending_signals.h"
+#include "tests/lib/ending_signals.h"
 
 namespace hourgate {
 namespace {

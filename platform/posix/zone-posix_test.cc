@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/posix/system_calls-posix.h"
-#include "tests/tzif_file.h"
+#include "tests/lib/tzif_file.h"
 
 namespace hourgate {
 namespace {
