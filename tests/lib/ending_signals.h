@@ -32,10 +32,10 @@ inline std::vector<int> EndingSignals() {
 #ifdef SIGSTKFLT
   all.push_back(SIGSTKFLT);
 #endif
-  // qemu-user keeps the last real-time signal for itself: a guest can
-  // neither send nor take it.
+  // qemu-user (7.2, bookworm's) keeps the last two real-time signals for
+  // itself: a guest can neither send nor take them (kill says EINVAL).
 #ifdef HOURGATE_EMULATOR
-  const int last = SIGRTMAX - 1;
+  const int last = SIGRTMAX - 2;
 #else
   const int last = SIGRTMAX;
 #endif
