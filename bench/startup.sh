@@ -140,7 +140,9 @@ for i in "${!programs[@]}"; do
     failed=1
   fi
   if [ "$instructions_only" -eq 0 ]; then
-    rss=$(run_words "$command" "$work/peak_rss" 50)
+    # /bin/true's row is the reference itself: its peak of 50 runs varies
+    # from one set of runs to the next, so it is measured once.
+    if [ "$command" = /bin/true ]; then rss=$true_rss; else rss=$(run_words "$command" "$work/peak_rss" 50); fi
     row+=" $rss | $(ratio "$rss" "$true_rss") |"
     if [ -n "${wall[$command]:-}" ]; then
       row+=" $(awk -v m="${wall[$command]}" 'BEGIN { printf "%.0f", m * 1e6 }') | $(ratio "${wall[$command]}" "${wall[/bin/true]}") |"
