@@ -22,7 +22,9 @@ tarball=$build/$name.tar.gz
 check "the release makes $name.tar.gz" test -f "$tarball"
 mkdir "$work/unpacked"
 tar -xzf "$tarball" -C "$work/unpacked" || fail "the tarball does not unpack"
-epoch=$(git -C "$source" log -1 --format=%ct 2>/dev/null)
+# The one time of the release's files: the caller's SOURCE_DATE_EPOCH, else
+# the last commit's (tests/lib/common.sh).
+epoch=$(packages_time "$source" 2>/dev/null)
 listing=$(tar -tvzf "$tarball" --numeric-owner --full-time | awk '{ print $1, $2, $6 }')
 expected="drwxr-xr-x 0/0 $name/
 -rw-r--r-- 0/0 $name/LICENSE
@@ -41,7 +43,7 @@ done
 check "licenses/musl-COPYRIGHT is musl's own notice" grep -qi 'musl' "$work/unpacked/$name/licenses/musl-COPYRIGHT"
 if [ -n "$epoch" ]; then
   times=$(tar -tvzf "$tarball" --full-time | awk '{ print $4 " " $5 }' | sort -u)
-  check "every time is the last commit's: $times" \
+  check "every time is the packages' one time: $times" \
     test "$times" = "$(TZ=UTC0 date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')"
 fi
 check "LICENSE is the tree's" cmp -s "$source/LICENSE" "$work/unpacked/$name/LICENSE"
@@ -72,7 +74,7 @@ check "and prints the debug line the README shows" test "$out" = $'HOURGATE exit
 # Two more builds of the same tree in folders of their own: one from the
 # tree itself under umask 022, one from a copy of it made under umask 002
 # (its files group-writable, as a checkout under that umask makes them),
-# with the last commit's time given and, having no history, the tree's
+# with the packages' one time given and, having no history, the tree's
 # name written in as a source release carries it.
 toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")
 mkdir "$work/tree"
@@ -86,7 +88,7 @@ for mask in 022 002; do
   [ "$mask" = 002 ] && tree=$work/tree
   toolchain_here=${toolchain/#$source/$tree}
   (umask "$mask"
-   export SOURCE_DATE_EPOCH=${epoch:-${SOURCE_DATE_EPOCH:-}}
+   [ -n "$epoch" ] && export SOURCE_DATE_EPOCH=$epoch
    cmake -S "$tree" -B "$work/again-$mask" -DCMAKE_TOOLCHAIN_FILE="$toolchain_here" \
      -DHOURGATE_TESTS=OFF >/dev/null 2>&1 &&
    cmake --build "$work/again-$mask" --target release -j4 >/dev/null 2>&1) ||
