@@ -6,8 +6,9 @@
 #   bench/startup.sh [--check] [--instructions-only] [BINARY]
 #   bench/startup.sh --libraries [--goals] [GLIBC_BINARY MUSL_BINARY]
 #
-# --check fails when hourgate takes more than 1.20 times the floor's
-# instructions on the debug path, or more than 1.15 on the usage path.
+# --check fails when hourgate takes more than 1.45 times the floor's
+# instructions on the debug path, or more than 1.35 on the usage path,
+# every program run in cron's environment (env -i PATH=/usr/bin:/bin).
 # --libraries measures the glibc and the musl binary, each against its own
 # C library's floor and both against the exit-only program
 # (bench/libraries.sh); --goals then fails when a goal is not met.
@@ -55,8 +56,11 @@ printf '#include <iostream>\nint main() { std::cout << ""; return 0; }\n' > "$wo
 
 # Every program runs in this script's own environment: C start-up scans the
 # environment (about 480 instructions a variable), so the floor moves with
-# it and only ratios taken in one run compare.
+# it and only ratios taken in one run compare. The check runs them all in
+# cron's environment instead, where a timer calls hourgate, so that its
+# ratios, and its verdict, are the same whatever the caller's environment.
 run_env=(env)
+[ "$check" -eq 1 ] && run_env=(env -i PATH=/usr/bin:/bin)
 
 instructions() {
   "${run_env[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" \
@@ -64,11 +68,14 @@ instructions() {
 }
 
 # The most instructions each of hourgate's two paths may take, in times the
-# floor's. Above the floor the debug path spends about 4600 in the C
-# library's zone reading (tzset and the zone file) and 2200 of its own.
+# floor's in cron's environment (about 17,700 on x86-64): no more above
+# the floor than 1.20 and 1.15 allowed in a shell's environment of 53
+# variables (a floor of 45,365). Above the floor the debug path spends
+# about 4600 in the C library's zone reading (tzset and the zone file) and
+# 2200 of its own.
 # HOURGATE_STARTUP_LIMITS ("debug usage") gives other limits for other
 # targets.
-limits=(1.20 1.15)
+limits=(1.45 1.35)
 if [ -n "${HOURGATE_STARTUP_LIMITS:-}" ]; then
   read -r -a limits <<<"$HOURGATE_STARTUP_LIMITS"
 fi

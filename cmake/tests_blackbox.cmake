@@ -133,13 +133,11 @@ elseif(HOURGATE_MUSL)
 else()
   set(startup_skip "")
 endif()
-# The limits are x86-64's; 32-bit x86 code and its C library take more
-# instructions for the same steps (the floor's localtime_r alone is 1.14
-# times the floor there, 1.11 on x86-64).
+# The limits hold on 32-bit x86 as well, whose code and C library take more
+# instructions for the same steps, the floor's among them: in cron's
+# environment, where the check runs, hourgate takes 1.14 and 1.24 times
+# the floor there, 1.13 and 1.27 on x86-64.
 set(startup_limits "")
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(startup_limits "1.25 1.20")
-endif()
 add_test(NAME startup_instructions
   COMMAND ${CMAKE_COMMAND} -E env "CC=${CMAKE_C_COMPILER}" "CXX=${CMAKE_CXX_COMPILER}"
     "HOURGATE_SKIP=${startup_skip}" "HOURGATE_STARTUP_LIMITS=${startup_limits}"
