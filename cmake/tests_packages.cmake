@@ -53,8 +53,9 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT HOURGATE_SANITIZE AND NOT HOURGATE_MUSL)
     FIXTURES_REQUIRED source_tarball SKIP_RETURN_CODE 77)
   set_tests_properties(source_tarball source_release debhelper_build fedora_build PROPERTIES
     LABELS packaging)
-  # What dist names a tree: the release only for its tagged commit; its
-  # modes; its refusal in an unpacked release.
+  # What dist names a tree, in a clone without tags: the release for the
+  # commit that sets its version, VERSION+N.gHASH after it; its modes; its
+  # refusal in an unpacked release.
   add_test(NAME dist_names
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/dist_name_test.sh ${PROJECT_SOURCE_DIR}
       ${PROJECT_VERSION})
