@@ -212,8 +212,17 @@ for typo in O1:00 0l:00 0I:00; do
     [ "$status" = "$3" ] && [ -z "$got" ] && pass || fail "$typo 04:30 at $1:$2: $status '$got'"
   done
 done
+# The line is first made sure to be there, with its CR, so that a run that
+# printed nothing (hourgate not found) cannot pass for an unequal line.
 for shell in "${shells[@]}"; do
-  PATH=$bin:/usr/bin:/bin "$shell" -c '[ "$(hourgate 00:00 23:59 /D)" = "HOURGATE exit code = 1 " ]' && fail "the /D line compared equal under $shell" || pass
+  PATH=$bin:/usr/bin:/bin "$shell" -c 'line=$(hourgate 00:00 23:59 /D)
+    [ "$line" = "$(printf "HOURGATE exit code = 1 \r")" ] || exit 2
+    [ "$line" != "HOURGATE exit code = 1 " ]'
+  case $? in
+    0) pass ;;
+    2) fail "hourgate 00:00 23:59 /D under $shell did not print its /D line, CR at its end" ;;
+    *) fail "the /D line compared equal under $shell" ;;
+  esac
 done
 eight="00:00 00:00 00:01 00:01 00:02 00:02 00:03 00:03 00:04 00:04 00:05 00:05 00:06 00:06 00:07 00:07"
 got=$(TZ=$(tz_at 12 00) "$bin/hourgate" $eight 12:00 12:00); status=$?
