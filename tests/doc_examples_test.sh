@@ -339,6 +339,10 @@ for shell in "${shells[@]}"; do
   status=$?
   [ "$status" = 2 ] && grep -q "hourgate could not run" "$work/err" && pass ||
     fail "wait recipe without hourgate under $shell: status $status"
+  got=$(PATH=$crashed:/usr/bin:/bin "$shell" -e "$manual/wait.sh" 2>"$work/err")
+  status=$?
+  [ "$status" = 2 ] && grep -q "hourgate could not run" "$work/err" && pass ||
+    fail "wait recipe with a crashing hourgate under $shell: status $status"
 done
 
 # The zone offset and the chosen time of day: the debug line for the
@@ -516,6 +520,12 @@ else
     on_day 2 12 00 "$work/date-only"
     [ "$status" = 2 ] && grep -qx "hourgate could not run" <<<"$err" && pass ||
       fail "working-days recipe without hourgate under $shell: $status '$err'"
+    mkdir -p "$work/date-crash"
+    ln -sf "$day_bin/date" "$work/date-crash/date"
+    cp "$crashed/hourgate" "$work/date-crash/hourgate"
+    on_day 2 12 00 "$work/date-crash"
+    [ "$status" = 2 ] && grep -qx "hourgate could not run" <<<"$err" && pass ||
+      fail "working-days recipe with a crashing hourgate under $shell: $status '$err'"
     # Today, by the real date.
     on_day "" 12 00
     expected=""
