@@ -55,8 +55,9 @@ printf '#include <iostream>\nint main() { std::cout << ""; return 0; }\n' > "$wo
 "${CXX:-g++}" -O2 -static-libstdc++ "$work/cxx.cc" -o "$work/cxx_static_libstdcxx"
 
 # Every program runs in this script's own environment: C start-up scans the
-# environment (about 480 instructions a variable), so the floor moves with
-# it and only ratios taken in one run compare. The check runs them all in
+# environment (about 560 instructions a variable with glibc, as
+# bench/README.md has it), so the floor moves with it and only ratios
+# taken in one run compare. The check runs them all in
 # cron's environment instead, where a timer calls hourgate, so that its
 # ratios, and its verdict, are the same whatever the caller's environment.
 run_env=(env)
