@@ -4,7 +4,7 @@ namespace hourgate {
 namespace {
 
 // Whether the four bytes at `at` are all above CR (0Dh): CR and LF are
-// below it, and hardly a byte of a text is.
+// at or below it, and hardly a byte of a text is.
 bool FourAboveCarriageReturn(const char* at) {
   for (int i = 0; i < 4; ++i) {
     if (static_cast<unsigned char>(at[i]) <= '\r') return false;
@@ -15,7 +15,8 @@ bool FourAboveCarriageReturn(const char* at) {
 // Where the first CR or LF stands in the run; its size when there is none.
 // Four bytes at a time, with one test for the four over most of a text (a
 // line of the usage text is 80 bytes), and no call; where a byte below 0Eh
-// stands among them, those four are looked at one by one.
+// stands among them, the scan goes on a byte at a time until four above
+// it come again.
 size_t LineBreakIn(std::string_view run) {
   const char* const begin = run.data();
   const char* const end = begin + run.size();

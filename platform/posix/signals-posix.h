@@ -15,10 +15,12 @@ void BlockOutputSignals();
 // On a coloured terminal: every signal whose default ends the process and
 // that comes from outside (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1,
 // SIGALRM, the real-time signals, ...) puts the colours back if that can
-// be done at once, then ends the process by the same signal; SIGTSTP puts
-// them back, stops the process as its default action would, and sets the
-// current colour again on continuing, unless an ending signal came
-// meanwhile, which always wins. The program's own faults keep their
+// be done at once, then ends the process by the same signal (or, where
+// the system refuses every way of sending it, by exit with 128 and the
+// signal's number, never with a verdict); SIGTSTP puts them back, stops
+// the process as its default action would, and sets the current colour
+// again on continuing, unless an ending signal came meanwhile, which
+// always wins. The program's own faults keep their
 // default, and a signal that the caller ignores or blocks is left as it
 // was inherited: the mask is the caller's afterwards, also for the signals
 // a C library keeps for itself (musl's first sigaction unblocks them).
