@@ -201,7 +201,9 @@ screen_after() {
   [ -n "${TMUX_TMPDIR:-}" ] || { echo "FAIL: screen_after before use_tmux"; return 1; }
   local server=(env SHELL=/bin/sh tmux -u -L "$tmux_socket-$BASHPID" -f /dev/null)
   local env=(PATH=/usr/bin:/bin TERM=screen "LANG=${SCREEN_LANG:-C.UTF-8}" "PS1='$ '")
-  [ -n "${WINEPREFIX:-}" ] && env+=("WINEPREFIX=$WINEPREFIX")
+  # Quoted as the pane's shell reads it: a build folder may hold a space.
+  local typed_prefix
+  [ -n "${WINEPREFIX:-}" ] && printf -v typed_prefix %q "$WINEPREFIX" && env+=("WINEPREFIX=$typed_prefix")
   env+=("WINEDEBUG=${WINEDEBUG:--all}")
   # A server that exits at once (seen under load) gets another try, for up
   # to a minute; the screen then says it never started.

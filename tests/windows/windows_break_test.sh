@@ -14,13 +14,16 @@ use_tmux || { echo "SKIP: $why_no_tmux: Wine's console"; exit 77; }
 work_folder work
 source "$(dirname "$0")/wine.sh"
 
+# The prefix as the pane's shell reads it: quoted, for a build folder that
+# holds a space.
+printf -v typed_prefix %q "$WINEPREFIX"
 # A probe that Wine never started (its message in the report) is started
 # again, in a pane of a new name, a few times.
 for ((try = 1; try <= wine_tries; ++try)); do
   socket=hourgate-break-$$-$try
   rm -f "$work/report" "$work/code"
   SHELL=/bin/sh tmux -u -L "$socket" -f /dev/null new-session -d -x 80 -y 50 \
-    "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 WINEPREFIX=$WINEPREFIX WINEDEBUG=-all \
+    "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 WINEPREFIX=$typed_prefix WINEDEBUG=-all \
      bash --norc --noprofile -c '\"$wine\" \"$probe\" \"$exe\" 4 2> \"$work/report\"; \
      echo \$? > \"$work/code\"; sleep 600'"
   # Four broken runs at each of four moments take a few seconds; a hang

@@ -194,12 +194,15 @@ $(diff <(echo "$expected") <(echo "$shown"))"
     # shellcheck disable=SC2086  # the tail's words
     printf '%q ' "$wine" "$rows_probe" 65001 "$exe" $2 > "$work/cells.sh"
     printf '2> %q; echo $? > %q\n' "$work/rows" "$work/rows.code" >> "$work/cells.sh"
-    local try
+    local try typed_prefix typed_cells
+    # As the pane's shell reads them: quoted, for a folder that holds a space.
+    printf -v typed_prefix %q "$WINEPREFIX"
+    printf -v typed_cells %q "$work/cells.sh"
     for ((try = 1; try <= wine_tries; ++try)); do
       rm -f "$work/rows" "$work/rows.code"
       SHELL=/bin/sh tmux -u -L "$socket-$try" -f /dev/null new-session -d -x "$1" -y 50 \
-        "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 WINEPREFIX=$WINEPREFIX WINEDEBUG=-all \
-         bash --norc --noprofile $work/cells.sh; sleep 600"
+        "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 WINEPREFIX=$typed_prefix WINEDEBUG=-all \
+         bash --norc --noprofile $typed_cells; sleep 600"
       for _ in $(seq 600); do
         [ -s "$work/rows.code" ] && break
         sleep 0.1
