@@ -85,6 +85,12 @@ expected=$'quoted folder 1\nquoted path 1\nprogram files 1\ncall 1'
 # alone, the console's own colours, glyphs for control bytes, and the
 # colour put back for the shell.
 if use_tmux; then
+  # The pane's shell and cmd.exe read the program's path as words: a copy
+  # in this test's folder keeps a build folder whose path holds a space
+  # out of their command lines.
+  mkdir -p "$work/console"
+  cp "$exe" "$work/console/hourgate.exe"
+  exe=$work/console/hourgate.exe
   # A console check's failure says what the last pane's Wine run ended
   # with and wrote to standard error.
   console_fail() { fail "$*
