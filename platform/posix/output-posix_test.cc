@@ -226,7 +226,6 @@ TEST_F(OutputTest, WriteIfRoomAsksAgainAfterAnInterruptedPoll) {
   EXPECT_EQ(fake.next_select, 0u);
 }
 
-
 // Where poll cannot run, an interrupted select is asked again too.
 TEST_F(OutputTest, WriteIfRoomAsksAgainAfterAnInterruptedSelect) {
   fake.poll_answers = {-1};

@@ -37,13 +37,7 @@ done
 cmp -s <(tr -d '\r' <"$work/unzipped/HOURGATE.TXT") "$source_dir/packaging/dos/HOURGATE.TXT" && pass ||
   fail "the zip's HOURGATE.TXT is not the DOS manual"
 
-# Every entry's time is the one time of the packages, in UTC (the zip
-# format keeps a date and time of day to two seconds; zip rounds an odd
-# second up).
-epoch=$(packages_time "$source_dir")
-stamp=$(TZ=UTC0 date -d "@$((epoch + epoch % 2))" +%Y%m%d.%H%M%S)
-times=$(zipinfo -T "$zip" | grep -oE '\b[0-9]{8}\.[0-9]{6}\b' | sort -u)
-[ "$times" = "$stamp" ] && pass || fail "the entries' times are not $stamp (UTC): $times"
+check_zip_times "$zip" "$source_dir"
 # A second build in a folder of its own, its files made a day later, packed
 # in a zone 5:45 east of UTC: the same bytes.
 again=$work/again

@@ -100,6 +100,17 @@ packages_time() {
   fi
 }
 
+# check_zip_times ZIP SOURCE_DIR: every entry's time is the one time of the
+# packages, in UTC (the zip format keeps a date and time of day to two
+# seconds; zip rounds an odd second up).
+check_zip_times() {
+  local epoch stamp times
+  epoch=$(packages_time "$2")
+  stamp=$(TZ=UTC0 date -d "@$((epoch + epoch % 2))" +%Y%m%d.%H%M%S)
+  times=$(zipinfo -T "$1" | grep -oE '\b[0-9]{8}\.[0-9]{6}\b' | sort -u)
+  [ "$times" = "$stamp" ] && pass || fail "the entries' times are not $stamp (UTC): $times"
+}
+
 # package_checks WHAT BUILD_DIR SOURCE_DIR VERSION: the package checks of
 # tests/packaging/install_test.sh on another build of the product, with the flags
 # distribution_flags set (tests/lib/distribution_flags.sh) exported, as one

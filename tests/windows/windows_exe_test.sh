@@ -126,13 +126,7 @@ if [ -f "$zip" ]; then
   grep -qF "hourgate-VERSION-$bits.zip" "$work/unzipped/hourgate.txt" &&
     ! grep -qiE "$other|@HOURGATE" "$work/unzipped/hourgate.txt" "$work/unzipped/README.TXT" && pass ||
     fail "the $bits zip's texts do not name it, or name the $other zip: $(grep -niE "$other|@HOURGATE" "$work/unzipped/hourgate.txt" "$work/unzipped/README.TXT")"
-  # Every entry's time is the one time of the packages, in UTC (the zip
-  # format keeps a date and time of day to two seconds; zip rounds an odd
-  # second up).
-  epoch=$(packages_time "$source")
-  stamp=$(TZ=UTC0 date -d "@$((epoch + epoch % 2))" +%Y%m%d.%H%M%S)
-  times=$(zipinfo -T "$zip" | grep -oE '\b[0-9]{8}\.[0-9]{6}\b' | sort -u)
-  [ "$times" = "$stamp" ] && pass || fail "the entries' times are not $stamp (UTC): $times"
+  check_zip_times "$zip" "$source"
   # The second build's zip, its files made a day later, packed in a zone
   # 5:45 east of UTC: the same bytes.
   (cmake --build "$work/again" -j4 >/dev/null &&
